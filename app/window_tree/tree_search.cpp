@@ -1,0 +1,4 @@
+#include "app/window_tree/tree_search.h"
+
+void OnSearchTextChanged(const platform::EventArgs&) {}
+void OnFindClicked(const platform::EventArgs&) {}

@@ -1,0 +1,53 @@
+#include "platform/system.h"
+
+#include <vector>
+
+#include "platform/handles.h"
+
+namespace platform {
+
+void CaptureMouse(HWND window) { SetCapture(window); }
+void ReleaseMouse() { ReleaseCapture(); }
+
+int ShowMessageBox(const GbkText& content, UINT flags, std::optional<GbkText> title, HWND owner) {
+  GbkText caption = title.value_or(kDefaultMessageBoxTitle);
+  return MessageBoxA(owner, content.c_str(), caption.c_str(), flags | MB_TASKMODAL);
+}
+
+void PlayBeep() { MessageBeep(0); }
+
+bool SetClipboardText(const GbkText& text) {
+  if (!OpenClipboard(nullptr)) return false;
+  EmptyClipboard();
+  bool placed = false;
+  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
+    if (void* p = GlobalLock(memory)) {
+      std::copy(text.c_str(), text.c_str() + text.size() + 1, static_cast<char*>(p));
+      GlobalUnlock(memory);
+      placed = SetClipboardData(CF_TEXT, memory) != nullptr;
+    }
+    if (!placed) GlobalFree(memory);  // the clipboard owns it only once it took it
+  }
+  CloseClipboard();
+  return placed;
+}
+
+bool RunProgram(const GbkText& commandLine, bool waitForEnd, std::optional<int> showMode) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = static_cast<WORD>(showMode.value_or(SW_SHOWNORMAL));
+  PROCESS_INFORMATION info{};
+  std::vector<char> line(commandLine.begin(), commandLine.end());
+  line.push_back('\0');
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) return false;
+  KernelHandle process(info.hProcess), thread(info.hThread);
+  if (waitForEnd) {
+    WaitForSingleObject(process.get(), INFINITE);
+  } else {
+    WaitForInputIdle(process.get(), 1000);
+  }
+  return true;
+}
+
+}  // namespace platform

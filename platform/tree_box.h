@@ -1,0 +1,74 @@
+#pragma once
+// Tree box over the native tree view. Its items come from one block of records (TreeContent) and
+// are counted from 0 in record order, depth first. Writing SelectedIndex raises SelectionChanged
+// inside the write, and only when the selection changes. A right button press on an item's picture
+// or text selects the item (raising SelectionChanged when that changes it), then raises
+// ItemRightClicked.
+//
+// Record: the item text with its zero byte, then five little-endian int32: image, selected image,
+// item data, flags (bit 0 bold, bit 1 expanded, bits 28-31 state picture) and depth. A record
+// deeper than the one before starts that item's children; a shallower one returns to its level.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <vector>
+
+#include "platform/unit.h"
+
+namespace platform {
+
+struct TreeItemInfo {
+  GbkText text;
+  int image = 0, selectedImage = 0;
+  std::int32_t data = 0;
+  std::int32_t flags = 0;
+  int depth = 0;
+};
+
+// Splits a record block into items; a truncated last record is dropped.
+std::vector<TreeItemInfo> ParseTreeContent(const ByteArray& content);
+
+class TreeBox : public Unit {
+ public:
+  using Unit::Unit;
+  ~TreeBox() override;
+  void Create(HWND parent) override;
+  bool OnNotify(NMHDR* header, LRESULT& result) override;
+
+  // -1 when no item is selected.
+  int SelectedIndex() const;
+  // Selects the item (-1 clears the selection); raises SelectionChanged (how 2) when it changes.
+  void SetSelectedIndex(int index);
+  const ByteArray& TreeContent() const { return content_; }
+  // Replaces all items at once, in one pass without redrawing per item; afterwards no item is
+  // selected and no event has been raised.
+  void SetTreeContent(const ByteArray& content);
+  const ByteArray& ImageList() const { return imageList_; }
+  // Replaces the tree's image list (image-list bytes, see image_list.h).
+  void SetImageList(const ByteArray& imageList);
+
+  int ItemCount() const { return static_cast<int>(items_.size()); }
+  const TreeItemInfo* Item(int index) const;
+  bool ItemExpanded(int index) const;
+  // The rectangle of an item's text in the tree's client coordinates; empty when not shown.
+  RECT ItemTextRect(int index) const;
+  HTREEITEM NativeItem(int index) const;
+  int IndexOf(HTREEITEM item) const;
+
+ private:
+  static LRESULT CALLBACK RightButtonProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  ByteArray content_, imageList_;
+  std::vector<TreeItemInfo> items_;
+  std::vector<HTREEITEM> handles_;
+  HIMAGELIST native_ = nullptr;
+  bool loading_ = false;
+};
+
+int TreeItemCount(TreeBox& tree);
+// "" for an index outside the tree.
+GbkText TreeItemText(TreeBox& tree, int index);
+bool TreeExpandItem(TreeBox& tree, int index);
+// Expands the item's parents and scrolls it into view.
+bool TreeEnsureVisible(TreeBox& tree, int index);
+
+}  // namespace platform

@@ -1,0 +1,243 @@
+#include "tests/support/win_test.h"
+
+#include <vector>
+
+namespace testing_support {
+namespace {
+
+void RegisterOnce(const char* name, WNDPROC proc) {
+  WNDCLASSA existing{};
+  if (GetClassInfoA(GetModuleHandleA(nullptr), name, &existing)) return;
+  WNDCLASSA wc{};
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.lpszClassName = name;
+  RegisterClassA(&wc);
+}
+
+void SendMouse(DWORD flags, int x = 0, int y = 0) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  if (flags & MOUSEEVENTF_ABSOLUTE) {
+    int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    input.mi.dx = (x * 65536 + w / 2) / w;
+    input.mi.dy = (y * 65536 + h / 2) / h;
+  }
+  SendInput(1, &input, sizeof(input));
+}
+
+void SendKey(WORD key, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &input, sizeof(input));
+}
+
+}  // namespace
+
+void PumpFor(int milliseconds) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    DWORD elapsed = GetTickCount() - start;
+    if (elapsed >= static_cast<DWORD>(milliseconds)) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(milliseconds) - elapsed, QS_ALLINPUT);
+  }
+}
+
+bool PumpUntil(const std::function<bool()>& condition, int limitMilliseconds) {
+  DWORD start = GetTickCount();
+  while (!condition()) {
+    if (GetTickCount() - start > static_cast<DWORD>(limitMilliseconds)) return condition();
+    PumpFor(10);
+  }
+  return true;
+}
+
+TestWindow::TestWindow(const char* className, const char* text, DWORD style, int x, int y, int w, int h,
+                       HWND parent, int id, DWORD exStyle) {
+  RegisterOnce(kTestWindowClass, DefWindowProcA);
+  hwnd_ = CreateWindowExA(exStyle, className ? className : kTestWindowClass, text, style, x, y, w, h, parent,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+  EXPECT_NE(hwnd_, nullptr) << "CreateWindowEx failed for class " << (className ? className : kTestWindowClass)
+                            << ", error " << GetLastError();
+}
+
+TestWindow::~TestWindow() {
+  if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
+}
+
+RecordingWindow::RecordingWindow() {
+  RegisterOnce("ProbeRecordingWindow", Proc);
+  hwnd_ = CreateWindowExA(0, "ProbeRecordingWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                          GetModuleHandleA(nullptr), this);
+  EXPECT_NE(hwnd_, nullptr);
+}
+
+RecordingWindow::~RecordingWindow() {
+  if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
+}
+
+LRESULT CALLBACK RecordingWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<RecordingWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (message == WM_SETTEXT && self && lParam) {
+    self->last_ = reinterpret_cast<const char*>(lParam);
+    ++self->count_;
+  }
+  if (message == WM_NCDESTROY) SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void MouseMoveTo(int x, int y) { SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y); }
+void MouseLeftDown() { SendMouse(MOUSEEVENTF_LEFTDOWN); }
+void MouseLeftUp() { SendMouse(MOUSEEVENTF_LEFTUP); }
+void MouseRightDown() { SendMouse(MOUSEEVENTF_RIGHTDOWN); }
+void MouseRightUp() { SendMouse(MOUSEEVENTF_RIGHTUP); }
+
+void MouseClick(int x, int y) {
+  MouseMoveTo(x, y);
+  PumpFor(30);
+  MouseLeftDown();
+  PumpFor(30);
+  MouseLeftUp();
+  PumpFor(30);
+}
+
+void MouseDoubleClick(int x, int y) {
+  MouseMoveTo(x, y);
+  PumpFor(30);
+  MouseLeftDown();
+  MouseLeftUp();
+  MouseLeftDown();
+  MouseLeftUp();
+  PumpFor(50);
+}
+
+void KeyDown(WORD virtualKey) { SendKey(virtualKey, false); }
+void KeyUp(WORD virtualKey) { SendKey(virtualKey, true); }
+
+void KeyChord(std::initializer_list<WORD> keys) {
+  for (WORD k : keys) KeyDown(k);
+  std::vector<WORD> reversed(keys.begin(), keys.end());
+  for (auto it = reversed.rbegin(); it != reversed.rend(); ++it) KeyUp(*it);
+}
+
+POINT CentreOf(HWND hwnd) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+POINT ClientToScreenPoint(HWND hwnd, int x, int y) {
+  POINT p{x, y};
+  ClientToScreen(hwnd, &p);
+  return p;
+}
+
+std::string TestDirectory() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string dir = path;
+  return dir.substr(0, dir.find_last_of('\\'));
+}
+
+ChildProcess::ChildProcess(const std::string& commandLine) {
+  std::string line = commandLine;
+  std::string program = line.substr(0, line.find(' '));
+  std::string beside = TestDirectory() + "\\" + program;
+  if (GetFileAttributesA(beside.c_str()) != INVALID_FILE_ATTRIBUTES) line = "\"" + beside + "\"" + line.substr(program.size());
+  STARTUPINFOA si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  std::vector<char> buffer(line.begin(), line.end());
+  buffer.push_back(0);
+  if (CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    process_ = pi.hProcess;
+    id_ = pi.dwProcessId;
+    CloseHandle(pi.hThread);
+    WaitForInputIdle(process_, 10000);
+  }
+  EXPECT_NE(process_, nullptr) << "could not start " << commandLine << ", error " << GetLastError();
+}
+
+ChildProcess::~ChildProcess() {
+  if (!process_) return;
+  if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
+    TerminateProcess(process_, 0);
+    WaitForSingleObject(process_, 5000);
+  }
+  CloseHandle(process_);
+}
+
+DWORD ChildProcess::WaitForExit(int limitMilliseconds) {
+  if (!process_) return STILL_ACTIVE;
+  WaitForSingleObject(process_, static_cast<DWORD>(limitMilliseconds));
+  DWORD code = STILL_ACTIVE;
+  GetExitCodeProcess(process_, &code);
+  return code;
+}
+
+namespace {
+struct FindWindowState {
+  DWORD pid;
+  const char* className;
+  HWND found;
+};
+BOOL CALLBACK FindProcessWindow(HWND hwnd, LPARAM lParam) {
+  auto* state = reinterpret_cast<FindWindowState*>(lParam);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  if (pid != state->pid || !IsWindowVisible(hwnd)) return TRUE;
+  if (state->className) {
+    char cls[256] = {};
+    GetClassNameA(hwnd, cls, sizeof(cls));
+    if (lstrcmpA(cls, state->className) != 0) return TRUE;
+  }
+  state->found = hwnd;
+  return FALSE;
+}
+}  // namespace
+
+HWND ChildProcess::WaitForWindow(int limitMilliseconds, const char* className) {
+  FindWindowState state{id_, className, nullptr};
+  PumpUntil(
+      [&] {
+        EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&state));
+        return state.found != nullptr;
+      },
+      limitMilliseconds);
+  return state.found;
+}
+
+std::string Utf8(const std::string& gbk) {
+  int wide = MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0);
+  std::wstring w(static_cast<std::size_t>(wide), L'\0');
+  MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), w.data(), wide);
+  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), wide, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), wide, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+COLORREF ScreenPixel(int x, int y) {
+  HDC dc = GetDC(nullptr);
+  COLORREF c = GetPixel(dc, x, y);
+  ReleaseDC(nullptr, dc);
+  return c;
+}
+
+}  // namespace testing_support
