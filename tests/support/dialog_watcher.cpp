@@ -1,0 +1,84 @@
+#include "tests/support/dialog_watcher.h"
+
+namespace testing_support {
+namespace {
+
+struct FindState {
+  const char* className;
+  DWORD processId;
+  HWND found;
+};
+
+BOOL CALLBACK FindProc(HWND hwnd, LPARAM lParam) {
+  auto* state = reinterpret_cast<FindState*>(lParam);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  if (pid != state->processId || !IsWindowVisible(hwnd)) return TRUE;
+  char cls[256] = {};
+  GetClassNameA(hwnd, cls, sizeof(cls));
+  if (lstrcmpA(cls, state->className) != 0) return TRUE;
+  state->found = hwnd;
+  return FALSE;
+}
+
+BOOL CALLBACK CollectStatic(HWND hwnd, LPARAM lParam) {
+  char cls[64] = {};
+  GetClassNameA(hwnd, cls, sizeof(cls));
+  if (lstrcmpiA(cls, "Static") == 0) {
+    std::string text = WindowTextOf(hwnd);
+    if (!text.empty()) {
+      auto* out = reinterpret_cast<std::string*>(lParam);
+      if (!out->empty()) *out += "\n";
+      *out += text;
+    }
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+HWND FindTopLevel(const char* className, DWORD processId) {
+  FindState state{className, processId, nullptr};
+  EnumWindows(FindProc, reinterpret_cast<LPARAM>(&state));
+  return state.found;
+}
+
+std::string WindowTextOf(HWND hwnd) {
+  char text[4096] = {};
+  // WM_GETTEXT works across processes, where GetWindowText would not ask the window.
+  SendMessageTimeoutA(hwnd, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, nullptr);
+  return text;
+}
+
+std::string DialogStaticTexts(HWND dialog) {
+  std::string out;
+  EnumChildWindows(dialog, CollectStatic, reinterpret_cast<LPARAM>(&out));
+  return out;
+}
+
+void PressDialogButton(HWND dialog, int id) {
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+DialogWatcher::DialogWatcher(const char* className, std::function<void(HWND)> action, DWORD processId,
+                             int limitMilliseconds)
+    : thread_([this, cls = std::string(className), action = std::move(action), processId, limitMilliseconds] {
+        DWORD start = GetTickCount();
+        while (GetTickCount() - start < static_cast<DWORD>(limitMilliseconds)) {
+          if (HWND found = FindTopLevel(cls.c_str(), processId)) {
+            Sleep(100);  // let the modal loop settle before acting on it
+            action(found);
+            fired_ = true;
+            return;
+          }
+          Sleep(20);
+        }
+      }) {}
+
+DialogWatcher::~DialogWatcher() { Join(); }
+
+void DialogWatcher::Join() {
+  if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace testing_support
