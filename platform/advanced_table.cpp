@@ -19,6 +19,7 @@ GbkText AdvancedTable::Cell(int row, int column) const {
 bool AdvancedTable::SetCell(int row, int column, const GbkText& text) {
   if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return false;
   cells_[static_cast<std::size_t>(row * columns_ + column)] = text;
+  ++revision_;
   return true;
 }
 int AdvancedTable::ColumnWidth(int column) const { return column >= 0 && column < columns_ ? columnWidths_[column] : 0; }

@@ -28,6 +28,8 @@ class AdvancedTable : public Unit {
   void SetCurrentCell(int row, int column);
   // A cell's rectangle in the control's client coordinates, after scrolling.
   RECT CellRect(int row, int column) const;
+  // Counts the cell writes, so a writer can tell whether another one came in between.
+  unsigned Revision() const { return revision_; }
 
  private:
   static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
@@ -37,6 +39,7 @@ class AdvancedTable : public Unit {
   std::vector<GbkText> cells_;
   std::vector<int> columnWidths_, rowHeights_;
   int scrollX_ = 0, scrollY_ = 0;  // pixels scrolled
+  unsigned revision_ = 0;
 };
 
 // The table commands of the program. kind 1 is a text cell, the only kind the program writes.
