@@ -1,0 +1,242 @@
+#include "app/window_tree/window_tree.h"
+
+#include <gtest/gtest.h>
+
+#include "app/main_window/globals.h"
+#include "app/main_window/main_window.h"
+#include "app/property_table/property_table.h"
+#include "platform/memory_file.h"
+#include "platform/text.h"
+#include "tests/support/dialog_watcher.h"
+#include "tests/support/program_fixture.h"
+#include "tests/support/win_test.h"
+
+using platform::ByteArray;
+using platform::GbkText;
+using platform::ToText;
+using testing_support::PumpFor;
+using testing_support::PumpUntil;
+using testing_support::TestWindow;
+using testing_support::Utf8;
+
+namespace {
+
+class WindowTreeTest : public testing_support::ProgramFixture {
+ protected:
+  // The index of the window's item, -1 when it has none.
+  static int IndexOf(HWND window) {
+    platform::TreeBox& tree = 树型框1();
+    for (int i = 0; i < platform::TreeItemCount(tree); ++i) {
+      if (platform::ToInt(TextBeforeSeparator(platform::TreeItemText(tree, i), "|")) == AsHandle(window)) return i;
+    }
+    return -1;
+  }
+  static GbkText Row(int row) { return platform::GridGetData(高级表格1(), row, 1); }
+};
+
+void AppendRecord(ByteArray& out, const GbkText& text, int picture, HWND window, int depth) {
+  out.insert(out.end(), text.begin(), text.end());
+  out.push_back(0);
+  for (int value : {picture, picture, AsHandle(window), 0, depth}) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(static_cast<unsigned>(value) >> (8 * i)));
+  }
+}
+
+GbkText ItemText(HWND window, const char* className, const GbkText& caption) {
+  return ToText(AsHandle(window)) + "|" + className + "|" + caption;
+}
+
+TEST_F(WindowTreeTest, WritesOneRecordPerVisibleWindowDepthFirst) {
+  using testing_support::kTestWindowClass;
+  TestWindow frame(nullptr, "a|b 窗口", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200);
+  TestWindow push("Button", "ok", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 5, 5, 60, 20, frame, 1);
+  TestWindow hidden(nullptr, "hidden", WS_CHILD, 5, 30, 100, 50, frame, 2);
+  TestWindow underHidden("Edit", "under", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, hidden, 3);
+  TestWindow panel(nullptr, "panel", WS_CHILD | WS_VISIBLE, 5, 90, 200, 60, frame, 4);
+  TestWindow edit("Edit", "e|dit", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, panel, 5);
+  // Siblings are listed from the top of the Z order down: push, hidden, panel.
+  for (HWND h : {push.get(), hidden.get(), panel.get()}) SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+
+  const int file = platform::OpenMemoryFile();
+  AddWindowSubtree(file, 3, AsHandle(frame));
+  platform::SeekFile(file, platform::SeekOrigin::Start, 0);
+  const ByteArray written = platform::ReadBytesFromFile(file, platform::GetFileLength(file));
+  platform::CloseFile(file);
+
+  ByteArray expected;
+  AppendRecord(expected, ItemText(frame, kTestWindowClass, "a|b 窗口"), 10, frame, 3);
+  AppendRecord(expected, ItemText(push, "Button", "ok"), 5, push, 4);
+  AppendRecord(expected, ItemText(panel, kTestWindowClass, "panel"), 10, panel, 4);
+  AppendRecord(expected, ItemText(edit, "Edit", "e|dit"), 6, edit, 5);
+  EXPECT_EQ(written, expected) << "a hidden window and everything below it are left out";
+}
+
+TEST_F(WindowTreeTest, AddWindowSubtreeWritesNothingForHandleZero) {
+  const int file = platform::OpenMemoryFile();
+  AddWindowSubtree(file, 0, 0);
+  EXPECT_EQ(platform::GetFileLength(file), 0);
+  platform::CloseFile(file);
+}
+
+TEST_F(WindowTreeTest, ItemZeroIsTheExpandedDesktopWithPictureZero) {
+  platform::TreeBox& tree = 树型框1();
+  ASSERT_GT(platform::TreeItemCount(tree), 1);
+  const GbkText text = platform::TreeItemText(tree, 0);
+  EXPECT_TRUE(platform::TextStartsWith(text, ToText(AsHandle(GetDesktopWindow())) + "|#32769|")) << Utf8(text);
+  ASSERT_NE(tree.Item(0), nullptr);
+  EXPECT_EQ(tree.Item(0)->image, 0);
+  EXPECT_EQ(tree.Item(0)->depth, 0);
+  EXPECT_TRUE(tree.ItemExpanded(0));
+  EXPECT_NE(IndexOf(MainWindow().Handle()), -1) << "the program's own window is listed";
+  // No item is selected after a refresh, so the table shows handle 0.
+  EXPECT_EQ(tree.SelectedIndex(), -1);
+  EXPECT_EQ(Row(1), "0");
+}
+
+TEST_F(WindowTreeTest, ImageListIsAFreshCopyOfTheBuiltInPictures) {
+  EXPECT_EQ(treeImageList, DefaultTreeImages());
+  EXPECT_EQ(树型框1().ImageList(), DefaultTreeImages());
+}
+
+struct PictureCase {
+  const char* className;
+  DWORD style;
+  int expected;
+};
+
+TEST_F(WindowTreeTest, PictureOfEachClassByTheTableInOrder) {
+  TestWindow parent(nullptr, "pictures", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200);
+  const PictureCase cases[] = {
+      {"#32769", 0, 0},           {"Shell_TrayWnd", 0, 1},     {"Progman", 0, 1},
+      {"AfxWnd42s", 0, 2},        {"AfxMDIFrame42s", 0, 2},    {"MDIClient", 0, 3},
+      {"SysTabControl32", 0, 4},  {"CCustomTabCtrl", 0, 4},    {"Button", BS_GROUPBOX, 18},
+      {"Button", BS_AUTOCHECKBOX, 15}, {"Button", BS_AUTORADIOBUTTON, 11}, {"Button", BS_PUSHBUTTON, 5},
+      {"Edit", 0, 6},             {"Static", 0, 7},            {"SysListView32", 0, 8},
+      {"SysHeader32", 0, 9},      {"ScrollBar", 0, 12},        {"msctls_progress32", 0, 13},
+      {"SysTreeView32", 0, 14},   {"msctls_statusbar32", 0, 16}, {"ComboBox", 0, 17},
+      {"ToolbarWindow32", 0, 19}, {"ListBox", 0, 20},          {"tooltips_class32", 0, 10},
+      {"EditBox", 0, 10},         {"button", 0, 10},           {"afxWnd", 0, 10},
+  };
+  for (const PictureCase& c : cases) {
+    SCOPED_TRACE(c.className);
+    int window = 0;
+    if (GbkText(c.className) == "Button") {
+      window = AsHandle(CreateWindowExA(0, "Button", "b", WS_CHILD | c.style, 0, 0, 50, 20, parent, nullptr, nullptr, nullptr));
+    }
+    EXPECT_EQ(GetWindowIconIndex(c.className, window), c.expected);
+  }
+}
+
+TEST(TextBeforeSeparator, TakesTheTextBeforeTheFirstSeparator) {
+  EXPECT_EQ(TextBeforeSeparator("123|Button|a|b", "|"), "123");
+  EXPECT_EQ(TextBeforeSeparator("-5|x", "|"), "-5");
+  EXPECT_EQ(TextBeforeSeparator("no separator", "|"), "");
+  EXPECT_EQ(TextBeforeSeparator("", "|"), "");
+  EXPECT_EQ(TextBeforeSeparator("|lead", "|"), "");
+  EXPECT_EQ(TextBeforeSeparator("a|b|c", "|", 3), "a|b") << "a start past the first one";
+  EXPECT_EQ(TextBeforeSeparator("a|b", "|", -4), "a") << "a start below 1 counts as 1";
+}
+
+TEST_F(WindowTreeTest, SelectionTellsThePluginWindowExpandsTheItemAndFillsTheTable) {
+  TestWindow frame(nullptr, "selected frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 300, 200);
+  TestWindow child("Button", "child", WS_CHILD | WS_VISIBLE, 5, 5, 60, 20, frame);
+  RefreshWindowTree();
+  testing_support::RecordingWindow plugin;
+  pluginWindow = AsHandle(plugin.get());
+  const int index = IndexOf(frame);
+  ASSERT_NE(index, -1);
+  platform::TreeBox& tree = 树型框1();
+  EXPECT_FALSE(tree.ItemExpanded(index));
+
+  tree.SetSelectedIndex(index);
+
+  EXPECT_EQ(plugin.Count(), 1);
+  EXPECT_EQ(plugin.LastText(), ToText(AsHandle(frame)));
+  EXPECT_TRUE(tree.ItemExpanded(index));
+  EXPECT_EQ(Row(1), ToText(AsHandle(frame)));
+  EXPECT_EQ(Row(4), "selected frame");
+}
+
+TEST_F(WindowTreeTest, SelectingAClosedWindowsItemLeavesTheTableAsItWas) {
+  TestWindow kept(nullptr, "kept", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 200, 150);
+  auto closed = std::make_unique<TestWindow>(nullptr, "closed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 80, 80, 200, 150);
+  TestWindow closedChild("Button", "inside", WS_CHILD | WS_VISIBLE, 5, 5, 60, 20, closed->get());
+  const HWND closedHandle = closed->get();
+  RefreshWindowTree();
+  platform::TreeBox& tree = 树型框1();
+  tree.SetSelectedIndex(IndexOf(kept));
+  std::vector<GbkText> before;
+  for (int row = 1; row <= 15; ++row) before.push_back(Row(row));
+  const int index = IndexOf(closedHandle);
+  ASSERT_NE(index, -1);
+  closed.reset();
+  testing_support::RecordingWindow plugin;
+  pluginWindow = AsHandle(plugin.get());
+
+  tree.SetSelectedIndex(index);
+
+  EXPECT_EQ(plugin.LastText(), ToText(AsHandle(closedHandle))) << "the handle is sent in every case";
+  EXPECT_FALSE(tree.ItemExpanded(index));
+  for (int row = 1; row <= 15; ++row) EXPECT_EQ(Row(row), before[static_cast<std::size_t>(row - 1)]) << "row " << row;
+}
+
+TEST_F(WindowTreeTest, RightClickSelectsTheItemThenOpensTheTreeMenuBelowRightOfTheCursor) {
+  TestWindow frame(nullptr, "right click me", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 900, 60, 200, 150);
+  RefreshWindowTree();
+  platform::TreeBox& tree = 树型框1();
+  const int index = IndexOf(frame);
+  ASSERT_NE(index, -1);
+  platform::TreeEnsureVisible(tree, index);
+  PumpFor(30);
+  RECT text = tree.ItemTextRect(index);
+  ASSERT_LT(text.left, text.right) << "the item is not shown";
+  POINT at = testing_support::ClientToScreenPoint(tree.Handle(), text.left + 4, (text.top + text.bottom) / 2);
+  POINT menuAt{};
+  int selectedWhenOpened = -2;
+  testing_support::DialogWatcher watcher("#32768", [&](HWND menu) {
+    RECT r{};
+    GetWindowRect(menu, &r);
+    menuAt = POINT{r.left, r.top};
+    selectedWhenOpened = 树型框1().SelectedIndex();
+    PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  testing_support::MouseMoveTo(at.x, at.y);
+  PumpFor(30);
+  testing_support::MouseRightDown();
+  testing_support::MouseRightUp();
+  EXPECT_TRUE(PumpUntil([&] { return watcher.Fired(); }));
+  watcher.Join();
+  EXPECT_EQ(selectedWhenOpened, index);
+  EXPECT_EQ(menuAt.x, at.x + 3);
+  EXPECT_EQ(menuAt.y, at.y + 3);
+  EXPECT_EQ(Row(1), ToText(AsHandle(frame))) << "the selection filled the table first";
+}
+
+// A refresh that runs inside another one, through the input the walk lets through.
+LRESULT CALLBACK RefreshOnPost(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_APP) RefreshWindowTree();
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+TEST_F(WindowTreeTest, ARefreshInsideAnotherLeavesEveryItemWithItsClassPicture) {
+  TestWindow poster(nullptr, "poster", WS_POPUP, 0, 0, 10, 10);
+  SetWindowLongPtrA(poster, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RefreshOnPost));
+  SetForegroundWindow(MainWindow().Handle());
+  SetFocus(树型框1().Handle());
+  PostMessageA(poster, WM_APP, 0, 0);
+  testing_support::KeyChord({VK_F24});
+  RefreshWindowTree();
+  MSG msg;
+  ASSERT_FALSE(PeekMessageA(&msg, poster, WM_APP, WM_APP, PM_NOREMOVE)) << "the inner refresh did not run";
+  platform::TreeBox& tree = 树型框1();
+  ASSERT_GT(platform::TreeItemCount(tree), 1);
+  for (int i = 0; i < platform::TreeItemCount(tree); ++i) {
+    const platform::TreeItemInfo* item = tree.Item(i);
+    const int handle = platform::ToInt(TextBeforeSeparator(item->text, "|"));
+    if (!IsWindow(AsHwnd(handle))) continue;
+    EXPECT_EQ(item->image, GetWindowIconIndex(GetWindowClassName(handle), handle)) << Utf8(item->text);
+  }
+  EXPECT_EQ(tree.ImageList(), treeImageList);
+}
+
+}  // namespace
