@@ -1,4 +1,9 @@
 #include "app/main_window/finder_cursor.h"
 
-// Placeholder until the cursor file is drawn.
-platform::ByteArray FinderCursor() { return {}; }
+// resources/finder.cur, embedded by the build.
+extern const unsigned char finder_cursor_file[];
+extern const std::size_t finder_cursor_file_size;
+
+platform::ByteArray FinderCursor() {
+  return platform::ByteArray(finder_cursor_file, finder_cursor_file + finder_cursor_file_size);
+}
