@@ -1,9 +1,11 @@
 #include "app/operations/operations.h"
 
+#include "app/plugin/plugin.h"
 #include "app/window_tree/window_tree.h"
 
 bool RunWindowCommand(int code) {
   if (code == CmdRefreshTree) RefreshWindowTree();
+  if (code == CmdPluginTest) return RunMessagePluginTest();
   return true;
 }
 
