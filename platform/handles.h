@@ -2,6 +2,7 @@
 // One owner per handle: each type releases its handle exactly once, on every path.
 #include <windows.h>
 #include <shlobj.h>
+#include <uxtheme.h>
 
 #include <utility>
 
@@ -78,6 +79,14 @@ struct ItemIdListTraits {
   static void Close(PIDLIST_ABSOLUTE h) { ILFree(h); }
 };
 using ItemIdList = UniqueHandle<PIDLIST_ABSOLUTE, ItemIdListTraits>;
+
+struct ThemeTraits {
+  static HTHEME Invalid() { return nullptr; }
+  static bool Valid(HTHEME h) { return h != nullptr; }
+  static void Close(HTHEME h) { CloseThemeData(h); }
+};
+// Visual-style data opened with OpenThemeData; null while no theme is active.
+using ThemeData = UniqueHandle<HTHEME, ThemeTraits>;
 
 // A device context borrowed from a window with GetDC or GetWindowDC, given back with ReleaseDC.
 class WindowDc {
