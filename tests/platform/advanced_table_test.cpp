@@ -12,7 +12,6 @@
 
 #include "platform/application.h"
 #include "platform/handles.h"
-#include "tests/support/pointed_input.h"
 #include "tests/support/win_test.h"
 
 namespace {
@@ -282,7 +281,7 @@ class AdvancedTableTest : public testing::Test {
   POINT ScreenCentre(int row, int column) const { return ScreenCentre(*table_, row, column); }
   static void Click(const AdvancedTable& table, int row, int column) {
     POINT p = ScreenCentre(table, row, column);
-    testing_support::PointedClick(p.x, p.y);
+    testing_support::MouseClick(p.x, p.y);
   }
   void Click(int row, int column) const { Click(*table_, row, column); }
   static bool CurrentIs(const AdvancedTable& table, int row, int column) {
@@ -394,7 +393,7 @@ TEST_F(AdvancedTableTest, DoubleClickIsRaisedOnceWithTheClickedCellAlreadyCurren
     SCOPED_TRACE(std::to_string(cell.row) + ", " + std::to_string(cell.column));
     Log().clear();
     POINT p = ScreenCentre(cell.row, cell.column);
-    testing_support::PointedDoubleClick(p.x, p.y);
+    testing_support::MouseDoubleClick(p.x, p.y);
     // A key sent after the clicks is handled after them: once it arrives every click has been.
     testing_support::KeyChord({VK_SHIFT});
     ASSERT_TRUE(PumpRuntimeUntil([] { return CountOf(Event::KeyDown) > 0; }));

@@ -18,15 +18,23 @@ void RegisterOnce(const char* name, WNDPROC proc) {
   RegisterClassA(&wc);
 }
 
-void SendMouse(DWORD flags, int x = 0, int y = 0) {
+// Where the test last put the cursor. Every button event carries it: under Wine a late pointer event
+// of the X server can undo a move sent just before, and a press that moves the cursor itself
+// cannot land at the old position.
+POINT& IntendedCursor() {
+  static POINT point{-1, -1};
+  return point;
+}
+
+void SendMouse(DWORD flags) {
+  POINT at = IntendedCursor();
+  if (at.x < 0) GetCursorPos(&at);
+  int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
   INPUT input{};
   input.type = INPUT_MOUSE;
-  input.mi.dwFlags = flags;
-  if (flags & MOUSEEVENTF_ABSOLUTE) {
-    int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    input.mi.dx = (x * 65536 + w / 2) / w;
-    input.mi.dy = (y * 65536 + h / 2) / h;
-  }
+  input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  input.mi.dx = (at.x * 65536 + w / 2) / w;
+  input.mi.dy = (at.y * 65536 + h / 2) / h;
   SendInput(1, &input, sizeof(input));
 }
 
@@ -102,7 +110,15 @@ LRESULT CALLBACK RecordingWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, L
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-void MouseMoveTo(int x, int y) { SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y); }
+void MouseMoveTo(int x, int y) {
+  IntendedCursor() = POINT{x, y};
+  SendMouse(0);
+  PumpUntil([&] {
+    POINT p{};
+    GetCursorPos(&p);
+    return p.x == x && p.y == y;
+  }, 1000);
+}
 void MouseLeftDown() { SendMouse(MOUSEEVENTF_LEFTDOWN); }
 void MouseLeftUp() { SendMouse(MOUSEEVENTF_LEFTUP); }
 void MouseRightDown() { SendMouse(MOUSEEVENTF_RIGHTDOWN); }
@@ -110,7 +126,6 @@ void MouseRightUp() { SendMouse(MOUSEEVENTF_RIGHTUP); }
 
 void MouseClick(int x, int y) {
   MouseMoveTo(x, y);
-  PumpFor(30);
   MouseLeftDown();
   PumpFor(30);
   MouseLeftUp();
@@ -119,7 +134,6 @@ void MouseClick(int x, int y) {
 
 void MouseDoubleClick(int x, int y) {
   MouseMoveTo(x, y);
-  PumpFor(30);
   MouseLeftDown();
   MouseLeftUp();
   MouseLeftDown();

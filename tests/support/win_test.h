@@ -49,7 +49,7 @@ class RecordingWindow {
   int count_ = 0;
 };
 
-// Real input through SendInput, in screen pixels.
+// Real input through SendInput, in screen pixels. MouseMoveTo returns once the cursor is there.
 void MouseMoveTo(int x, int y);
 void MouseLeftDown();
 void MouseLeftUp();
