@@ -90,9 +90,11 @@ int GetFocusedWindow() {
   DWORD current = GetCurrentThreadId();
   DWORD foregroundThread = GetWindowThreadProcessId(foreground, nullptr);
   if (foregroundThread == current) return AsHandle(GetFocus());
-  AttachThreadInput(foregroundThread, current, TRUE);
+  // This thread joins the foreground thread's input, not the other way round: under Wine the
+  // reverse leaves the desktop without a foreground window once the threads part again.
+  AttachThreadInput(current, foregroundThread, TRUE);
   HWND focus = GetFocus();
-  AttachThreadInput(foregroundThread, current, FALSE);
+  AttachThreadInput(current, foregroundThread, FALSE);
   return AsHandle(focus);
 }
 
