@@ -102,8 +102,10 @@ void CopyImageToClipboard(const platform::ByteArray& bmpBytes) {
   // A failed capture has nothing to offer; emptying the clipboard would only lose what it holds.
   if (bmpBytes.empty()) return;
   platform::ComObject picture = platform::ComObjectFromPicture(bmpBytes);
-  const double handle = platform::ComReadNumberProperty(picture, "Handle");
-  HANDLE bitmap = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(static_cast<std::int32_t>(static_cast<std::int64_t>(handle))));
+  // The number is truncated to the 32-bit handle it stands for.
+  const auto handle = static_cast<std::int32_t>(
+      static_cast<std::int64_t>(platform::ComReadNumberProperty(picture, "Handle")));
+  HANDLE bitmap = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(handle));
   OpenClipboard(AsHwnd(GetFocusedWindow()));
   EmptyClipboard();
   SetClipboardData(CF_BITMAP, bitmap);

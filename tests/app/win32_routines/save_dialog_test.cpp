@@ -55,7 +55,7 @@ struct Observed {
   bool typed = false;
   std::string prompt;
   bool promptAsksYesNo = false;
-  bool openAfterPrompt = false;
+  bool closedAfterPrompt = false;
 };
 
 class SaveDialog : public testing::Test {
@@ -209,13 +209,17 @@ TEST_F(SaveDialog, ExistingFileAsksBeforeItIsReplaced) {
                                observed_.promptAsksYesNo = GetDlgItem(prompt, IDYES) && GetDlgItem(prompt, IDNO);
                                PressDialogButton(prompt, c.answer);
                                testing_support::WaitUntilGone(prompt);
-                               observed_.openAfterPrompt = IsWindow(dialog) && IsWindowVisible(dialog);
-                               if (c.answer == IDNO) PressDialogButton(dialog, IDCANCEL);
+                               if (c.answer == IDYES) {
+                                 observed_.closedAfterPrompt = testing_support::WaitUntilGone(dialog);
+                               } else {
+                                 observed_.closedAfterPrompt = !IsWindow(dialog) || !IsWindowVisible(dialog);
+                                 PressDialogButton(dialog, IDCANCEL);
+                               }
                              });
     ASSERT_TRUE(observed_.typed);
     EXPECT_FALSE(observed_.prompt.empty()) << "no prompt appeared";
     EXPECT_TRUE(observed_.promptAsksYesNo) << "prompt: \"" << Utf8(observed_.prompt) << "\"";
-    EXPECT_EQ(observed_.openAfterPrompt, c.answer == IDNO);
+    EXPECT_EQ(observed_.closedAfterPrompt, c.answer == IDYES) << "yes closes the dialog, no returns to it";
     EXPECT_EQ(Utf8(result), Utf8(c.expected));
     EXPECT_EQ(platform::ReadFileBytes(existing), (platform::ByteArray{'k', 'e', 'e', 'p'}));
     EXPECT_EQ(Utf8(platform::QueryCurrentDirectory()), Utf8(entry_));
