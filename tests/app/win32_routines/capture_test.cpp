@@ -110,7 +110,7 @@ TEST(WindowCapture, FileIsReadByIndependentReaders) {
   std::optional<std::string> identified =
       testing_support::IdentifyImage(path, "%m %w %h %[hex:p{1,1}] %[hex:p{8,1}] %[hex:p{1,8}] %[hex:p{8,8}]");
   DeleteFileA(path.c_str());
-  if (!identified) GTEST_SKIP() << "identify cannot be run from here";
+  ASSERT_TRUE(identified.has_value()) << "ImageMagick's identify could not be run from Wine";
   const std::string expected = "BMP3 10 10 " + Hex(kTopLeft) + " " + Hex(kTopRight) + " " + Hex(kBottomLeft) + " " +
                                Hex(kBottomRight);
   EXPECT_EQ(*identified, expected);
@@ -142,7 +142,8 @@ TEST(WindowCapture, ZeroSizedWindowGivesReadableBytes) {
   if (loaded) DeleteObject(loaded);
   std::optional<std::string> identified = testing_support::IdentifyImage(path, "%m %w %h");
   DeleteFileA(path.c_str());
-  if (identified) EXPECT_EQ(*identified, "BMP3 1 1");
+  ASSERT_TRUE(identified.has_value()) << "ImageMagick's identify could not be run from Wine";
+  EXPECT_EQ(*identified, "BMP3 1 1");
 }
 
 TEST(WindowCapture, NoWindowGivesEmptyBytes) {
