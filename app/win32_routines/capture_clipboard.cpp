@@ -106,9 +106,11 @@ void CopyImageToClipboard(const platform::ByteArray& bmpBytes) {
   const auto handle = static_cast<std::int32_t>(
       static_cast<std::int64_t>(platform::ComReadNumberProperty(picture, "Handle")));
   HANDLE bitmap = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(handle));
+  // The picture deletes its own bitmap when it goes, so the clipboard gets a copy of its own.
+  platform::GdiObject copy(CopyImage(bitmap, IMAGE_BITMAP, 0, 0, 0));
   OpenClipboard(AsHwnd(GetFocusedWindow()));
   EmptyClipboard();
-  SetClipboardData(CF_BITMAP, bitmap);
+  if (copy && SetClipboardData(CF_BITMAP, copy.get())) copy.release();
   CloseClipboard();
   platform::ComObjectClear(picture);
 }
