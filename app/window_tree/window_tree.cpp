@@ -4,6 +4,7 @@
 
 #include "app/main_window/globals.h"
 #include "app/main_window/main_window.h"
+#include "app/probe/delay_flash.h"
 #include "app/property_table/class_tables.h"
 #include "app/property_table/property_table.h"
 #include "platform/memory_file.h"
@@ -110,10 +111,12 @@ void OnTreeSelectionChanged(const platform::EventArgs&) {
     return;
   }
   // The window has closed since the last refresh: the table keeps what it showed. The hint goes to
-  // the status window when there is one; nothing in the program makes one, so nothing is marked.
-  const HWND status = AsHwnd(statusRecord ? statusRecord->field2 : 0);
-  if (IsWindow(status)) {
-    SendMessageA(status, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("提示: |  此窗口可能已被关闭 , 请尝试刷新窗口数 !"));
+  // the status window, which is marked, when there is one; nothing in the program makes one, and a
+  // mark of no window would only blink at the screen's corner.
+  const int status = statusRecord ? statusRecord->field2 : 0;
+  if (IsWindow(AsHwnd(status))) {
+    SendMessageA(AsHwnd(status), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("提示: |  此窗口可能已被关闭 , 请尝试刷新窗口数 !"));
+    MarkWindowPosition(status);
   }
 }
 
