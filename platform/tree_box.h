@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "platform/image_list.h"
 #include "platform/unit.h"
 
 namespace platform {
@@ -57,11 +58,17 @@ class TreeBox : public Unit {
 
  private:
   static LRESULT CALLBACK RightButtonProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  void OnRightButtonDown(LPARAM point);
+  // Selects the item (or none) and raises SelectionChanged once when that changes the selection.
+  void Select(int index, int how);
+  void InsertItems();
   ByteArray content_, imageList_;
   std::vector<TreeItemInfo> items_;
-  std::vector<HTREEITEM> handles_;
-  HIMAGELIST native_ = nullptr;
-  bool loading_ = false;
+  std::vector<HTREEITEM> handles_;  // parallel to items_
+  NativeImageList native_;
+  WNDPROC nativeProc_ = nullptr;  // the tree view's own procedure, beneath the subclasses
+  bool loading_ = false;    // native selection notifications are not events during a load
+  bool selecting_ = false;  // nor while Select makes the change itself
 };
 
 int TreeItemCount(TreeBox& tree);
