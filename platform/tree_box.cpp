@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -55,7 +56,7 @@ std::vector<TreeItemInfo> ParseTreeContent(const ByteArray& content) {
 
 TreeBox::~TreeBox() {
   if (Handle()) {
-    RemoveWindowSubclass(Handle(), RightButtonProc, 0);
+    RemoveWindowSubclass(Handle(), SubclassProc, 0);
     SendMessageA(Handle(), TVM_SETIMAGELIST, TVSIL_NORMAL, 0);
   }
 }
@@ -78,7 +79,7 @@ void TreeBox::Create(HWND parent) {
   SendMessageA(hwnd, TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(tree.textColor));
   SendMessageA(hwnd, TVM_SETBKCOLOR, 0, static_cast<LPARAM>(tree.backColor));
   AttachCommonEvents(hwnd);
-  SetWindowSubclass(hwnd, RightButtonProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  SetWindowSubclass(hwnd, SubclassProc, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 
 bool TreeBox::OnNotify(NMHDR* header, LRESULT& result) {
@@ -89,10 +90,15 @@ bool TreeBox::OnNotify(NMHDR* header, LRESULT& result) {
   // The A and W forms share the layout of the fields read here.
   auto* change = reinterpret_cast<NMTREEVIEWA*>(header);
   if (change->itemOld.hItem == change->itemNew.hItem) return true;
-  EventArgs args;
-  args.how = HowFromAction(change->action);
-  Fire(Event::SelectionChanged, args);
+  pendingHow_ = HowFromAction(change->action);
+  if (messageDepth_ == 0) FirePendingSelection();
   return true;
+}
+
+void TreeBox::FirePendingSelection() {
+  EventArgs args;
+  args.how = std::exchange(pendingHow_, -1);
+  Fire(Event::SelectionChanged, args);
 }
 
 int TreeBox::SelectedIndex() const {
@@ -210,8 +216,8 @@ RECT TreeBox::ItemTextRect(int index) const {
   return rect;
 }
 
-LRESULT CALLBACK TreeBox::RightButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                          DWORD_PTR refData) {
+LRESULT CALLBACK TreeBox::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                       DWORD_PTR refData) {
   auto* self = reinterpret_cast<TreeBox*>(refData);
   switch (message) {
     case WM_RBUTTONDOWN:
@@ -220,13 +226,18 @@ LRESULT CALLBACK TreeBox::RightButtonProc(HWND hwnd, UINT message, WPARAM wParam
       self->OnRightButtonDown(lParam);
       return 0;
     case WM_NCDESTROY:
-      RemoveWindowSubclass(hwnd, RightButtonProc, 0);
+      RemoveWindowSubclass(hwnd, SubclassProc, 0);
       self->native_.reset();
+      self->pendingHow_ = -1;
       break;
     default:
       break;
   }
-  return DefSubclassProc(hwnd, message, wParam, lParam);
+  ++self->messageDepth_;
+  LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+  --self->messageDepth_;
+  if (self->messageDepth_ == 0 && self->pendingHow_ >= 0) self->FirePendingSelection();
+  return result;
 }
 
 void TreeBox::OnRightButtonDown(LPARAM point) {

@@ -105,8 +105,14 @@ std::vector<Raised>& Log() {
   return log;
 }
 TreeBox& TheTree() { return platform::WindowNamed("TreeBoxTest").UnitNamed<TreeBox>("tree"); }
+// A block the selection handler writes into the tree when set, as a refresh from inside it would.
+ByteArray& ReloadOnSelection() {
+  static ByteArray block;
+  return block;
+}
 void OnSelectionChanged(const platform::EventArgs& args) {
   Log().push_back({Event::SelectionChanged, args.how, TheTree().SelectedIndex()});
+  if (!ReloadOnSelection().empty()) TheTree().SetTreeContent(ReloadOnSelection());
 }
 void OnItemRightClicked(const platform::EventArgs&) { Log().push_back({Event::ItemRightClicked, 0, TheTree().SelectedIndex()}); }
 
@@ -178,6 +184,7 @@ class TreeBoxTest : public testing::Test {
     Notifications().clear();
   }
   void TearDown() override {
+    ReloadOnSelection().clear();
     window_->Destroy();
     platform::ProcessPendingEvents();
   }
@@ -339,6 +346,20 @@ TEST_F(TreeBoxTest, ClickingAnItemRaisesHowMouse) {
   ASSERT_TRUE(PumpUntil([] { return !Log().empty(); }));
   EXPECT_EQ(TakeLog(), std::vector<Raised>{Changed(1, 5)});
   EXPECT_EQ(GetFocus(), hwnd_);
+}
+
+TEST_F(TreeBoxTest, HandlerMayReplaceTheItemsOfAUserSelection) {
+  tree_->SetTreeContent(Block(Hierarchy()));
+  ReloadOnSelection() = Block({{"only", 0, 0, 0, 0, 0}, {"two", 0, 0, 0, 0, 0}});
+  LeftClick(ScreenPointOfText(5));
+  ASSERT_TRUE(PumpUntil([] { return !Log().empty(); }));
+  ReloadOnSelection().clear();
+  EXPECT_EQ(TakeLog(), std::vector<Raised>{Changed(1, 5)});
+  EXPECT_EQ(Shape(hwnd_, TreeView_GetRoot(hwnd_)), "0,1");
+  EXPECT_EQ(tree_->SelectedIndex(), -1);
+  UpdateWindow(hwnd_);
+  tree_->SetSelectedIndex(1);
+  EXPECT_EQ(TakeLog(), std::vector<Raised>{Changed(2, 1)});
 }
 
 TEST_F(TreeBoxTest, ArrowKeyRaisesHowKeyboard) {
