@@ -7,9 +7,17 @@
 
 #include <optional>
 
+#include "platform/handles.h"
 #include "platform/types.h"
 
 namespace platform {
+
+struct NativeImageListTraits {
+  static HIMAGELIST Invalid() { return nullptr; }
+  static bool Valid(HIMAGELIST h) { return h != nullptr; }
+  static void Close(HIMAGELIST h) { ImageList_Destroy(h); }
+};
+using NativeImageList = UniqueHandle<HIMAGELIST, NativeImageListTraits>;
 
 constexpr int kImageListPictureSize = 16;
 
@@ -20,14 +28,16 @@ std::optional<COLORREF> ImageListTransparentColour(const ByteArray& list, int in
 
 // Decodes the picture and appends it to the list as a masked picture whose transparent colour is,
 // when omitted, the colour of the picture's top-left pixel. Answers the new index, or -1 when the
-// picture cannot be decoded (the list is then unchanged).
+// picture cannot be decoded or the list is not an image list (the list is then unchanged). An
+// empty byte array is the empty list.
 int ImageListAddPicture(ByteArray& list, const ByteArray& picture,
                         std::optional<COLORREF> transparent = std::nullopt);
 
-// A native 16 x 16 masked image list holding the list's pictures; the caller destroys it.
+// A native 16 x 16 masked image list holding the list's pictures, one image per picture (pictures
+// of another size are scaled, one that cannot be decoded is blank); the caller destroys it.
 HIMAGELIST CreateNativeImageList(const ByteArray& list);
 
-// A device-independent bitmap decoded from BMP bytes, or null.
+// A 32-bit top-down DIB section decoded from BMP bytes, or null.
 HBITMAP DecodeBmp(const ByteArray& bmp);
 
 }  // namespace platform

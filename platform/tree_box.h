@@ -1,9 +1,10 @@
 #pragma once
 // Tree box over the native tree view. Its items come from one block of records (TreeContent) and
 // are counted from 0 in record order, depth first. Writing SelectedIndex raises SelectionChanged
-// inside the write, and only when the selection changes. A right button press on an item's picture
-// or text selects the item (raising SelectionChanged when that changes it), then raises
-// ItemRightClicked.
+// inside the write, and only when the selection changes; a user's selection raises it with how 0
+// (keyboard) or 1 (mouse) once the native control has handled the input. A right button press on an
+// item's picture or text selects the item (raising SelectionChanged when that changes it), then
+// raises ItemRightClicked.
 //
 // Record: the item text with its zero byte, then five little-endian int32: image, selected image,
 // item data, flags (bit 0 bold, bit 1 expanded, bits 28-31 state picture) and depth. A record
@@ -13,6 +14,7 @@
 
 #include <vector>
 
+#include "platform/image_list.h"
 #include "platform/unit.h"
 
 namespace platform {
@@ -56,12 +58,23 @@ class TreeBox : public Unit {
   int IndexOf(HTREEITEM item) const;
 
  private:
-  static LRESULT CALLBACK RightButtonProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  void OnRightButtonDown(LPARAM point);
+  // Selects the item (or none) and raises SelectionChanged once when that changes the selection.
+  void Select(int index, int how);
+  void FirePendingSelection();
+  void InsertItems();
   ByteArray content_, imageList_;
   std::vector<TreeItemInfo> items_;
-  std::vector<HTREEITEM> handles_;
-  HIMAGELIST native_ = nullptr;
-  bool loading_ = false;
+  std::vector<HTREEITEM> handles_;  // parallel to items_
+  NativeImageList native_;
+  WNDPROC nativeProc_ = nullptr;  // the tree view's own procedure, beneath the subclasses
+  bool loading_ = false;    // native selection notifications are not events during a load
+  bool selecting_ = false;  // nor while Select makes the change itself
+  // A user's selection is raised once the native control has finished the message that made it,
+  // so a handler may replace the items without pulling them from under the control.
+  int messageDepth_ = 0;
+  int pendingHow_ = -1;
 };
 
 int TreeItemCount(TreeBox& tree);

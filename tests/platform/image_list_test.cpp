@@ -1,0 +1,272 @@
+#include "platform/image_list.h"
+
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/bmp_pixels.h"
+#include "tests/platform/test_bmp.h"
+
+using platform::ByteArray;
+using test_bmp::BmpOptions;
+using test_bmp::MakeBmp;
+using test_bmp::Pixels;
+
+namespace {
+
+constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF,
+                        kMagenta = 0xFF00FF, kYellow = 0xFFFF00, kCyan = 0x00FFFF;
+
+// Every pixel differs from its neighbours in a way that shows a flipped, shifted or mis-padded row.
+Pixels Gradient(int width, int height, const std::vector<std::uint32_t>& colours) {
+  Pixels p;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) p.push_back(colours[(x + 3 * y) % colours.size()]);
+  }
+  return p;
+}
+
+struct DecodeCase {
+  const char* name;
+  int width, height, bits;
+  BmpOptions options;
+  std::vector<std::uint32_t> colours;
+};
+
+// The pixels of a decoded DIB section, read back through GDI.
+Pixels SectionPixels(HBITMAP section, int width, int height) {
+  Pixels out(static_cast<std::size_t>(width) * height);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  HDC screen = GetDC(nullptr);
+  GetDIBits(screen, section, 0, static_cast<UINT>(height), out.data(), &info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  return out;
+}
+
+TEST(BmpDecode, EveryDepthAndRowOrderGivesThePixelsWritten) {
+  const std::vector<std::uint32_t> two = {kRed, kWhite};
+  const std::vector<std::uint32_t> many = {kRed, kGreen, kBlue, kWhite, kMagenta, kYellow, kCyan, 0x123456, 0x808080};
+  const std::vector<std::uint32_t> exact = {kRed, kGreen, kBlue, kWhite, kMagenta, kYellow, 0};
+  const std::vector<std::uint32_t> alpha = {0xFF102030, 0x80405060, 0x00A0B0C0, 0x7FFFFFFF};
+  const DecodeCase cases[] = {
+      {"1 bit, odd width", 13, 3, 1, {}, two},
+      {"1 bit, full palette, top-down", 9, 4, 1, {true, true}, two},
+      {"4 bits", 7, 5, 4, {}, many},
+      {"4 bits, full palette", 5, 2, 4, {false, true}, many},
+      {"8 bits", 5, 3, 8, {}, many},
+      {"8 bits, full palette, top-down", 6, 4, 8, {true, true}, many},
+      {"16 bits 5-5-5", 5, 3, 16, {}, exact},
+      {"16 bits 5-6-5 bit fields, top-down", 3, 4, 16, {true, false, true}, exact},
+      {"24 bits, padded rows", 5, 3, 24, {}, many},
+      {"24 bits, top-down", 5, 3, 24, {true}, many},
+      {"32 bits with alpha", 4, 3, 32, {}, alpha},
+      {"32 bits, top-down", 3, 5, 32, {true}, alpha},
+  };
+  for (const DecodeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pixels written = Gradient(c.width, c.height, c.colours);
+    ByteArray bmp = MakeBmp(c.width, c.height, c.bits, written, c.options);
+    // Below 32 bits a picture has no alpha.
+    Pixels expected = written;
+    if (c.bits < 32) {
+      for (auto& p : expected) p &= 0xFFFFFF;
+    }
+    auto decoded = platform::DecodeBmpPixels(bmp);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width, c.width);
+    EXPECT_EQ(decoded->height, c.height);
+    EXPECT_EQ(decoded->pixels, expected);
+
+    platform::GdiObject section(platform::DecodeBmp(bmp));
+    ASSERT_TRUE(section);
+    DIBSECTION dib{};
+    ASSERT_EQ(GetObjectA(section.get(), sizeof(dib), &dib), static_cast<int>(sizeof(dib)));
+    EXPECT_EQ(dib.dsBm.bmWidth, c.width);
+    EXPECT_EQ(dib.dsBm.bmHeight, c.height);
+    EXPECT_EQ(dib.dsBm.bmBitsPixel, 32);
+    EXPECT_EQ(SectionPixels(static_cast<HBITMAP>(section.get()), c.width, c.height), expected);
+  }
+}
+
+// Picture bytes that no decoder can take, each made from a good picture.
+struct BadCase {
+  const char* name;
+  ByteArray (*make)(ByteArray good);
+};
+
+void Set32(ByteArray& b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+const BadCase kBadPictures[] = {
+    {"empty", [](ByteArray) { return ByteArray{}; }},
+    {"only the signature", [](ByteArray) { return ByteArray{'B', 'M'}; }},
+    {"not BM", [](ByteArray b) { b[1] = 'X'; return b; }},
+    {"last pixel row cut short", [](ByteArray b) { b.pop_back(); return b; }},
+    {"7 bits per pixel", [](ByteArray b) { b[28] = 7; return b; }},
+    {"run-length compressed", [](ByteArray b) { Set32(b, 30, 1); return b; }},
+    {"width 0", [](ByteArray b) { Set32(b, 18, 0); return b; }},
+    {"height 0", [](ByteArray b) { Set32(b, 22, 0); return b; }},
+    {"core header", [](ByteArray b) { Set32(b, 14, 12); return b; }},
+    {"pixel offset past the end", [](ByteArray b) { Set32(b, 10, static_cast<std::uint32_t>(b.size() + 1)); return b; }},
+    {"huge width", [](ByteArray b) { Set32(b, 18, 0x40000000); return b; }},
+    {"palette past the end", [](ByteArray b) { b.resize(14 + 40 + 8); return b; }},
+};
+
+TEST(BmpDecode, BrokenPicturesGiveNothing) {
+  ByteArray good = MakeBmp(4, 4, 8, Gradient(4, 4, {kRed, kBlue, kGreen}));
+  ASSERT_TRUE(platform::DecodeBmpPixels(good));
+  for (const BadCase& c : kBadPictures) {
+    SCOPED_TRACE(c.name);
+    ByteArray bad = c.make(good);
+    EXPECT_FALSE(platform::DecodeBmpPixels(bad));
+    EXPECT_EQ(platform::DecodeBmp(bad), nullptr);
+  }
+}
+
+TEST(ImageListBytes, EmptyBytesAreAnEmptyList) {
+  ByteArray empty;
+  EXPECT_EQ(platform::ImageListCount(empty), 0);
+  EXPECT_TRUE(platform::ImageListPicture(empty, 0).empty());
+  EXPECT_FALSE(platform::ImageListTransparentColour(empty, 0));
+  platform::NativeImageList native(platform::CreateNativeImageList(empty));
+  ASSERT_TRUE(native);
+  EXPECT_EQ(ImageList_GetImageCount(native.get()), 0);
+}
+
+TEST(ImageListBytes, AppendedPicturesKeepTheirBytesAndTransparentColour) {
+  struct Case {
+    const char* name;
+    ByteArray bmp;
+    std::optional<COLORREF> given;
+    std::optional<COLORREF> expected;
+  };
+  // Top-left differs from bottom-left in each, so the row order decides the default colour.
+  const Case cases[] = {
+      {"24 bits bottom-up, default", MakeBmp(16, 16, 24, test_bmp::Block(16, 16, kBlue, kRed, 0, 8, 16, 16)), std::nullopt,
+       test_bmp::Ref(kBlue)},
+      {"24 bits top-down, default", MakeBmp(16, 16, 24, test_bmp::Block(16, 16, kBlue, kRed, 0, 0, 16, 8), {true}),
+       std::nullopt, test_bmp::Ref(kRed)},
+      {"8 bits, default", MakeBmp(5, 3, 8, test_bmp::Block(5, 3, kGreen, kMagenta, 0, 0, 1, 1)), std::nullopt,
+       test_bmp::Ref(kMagenta)},
+      {"32 bits with alpha, default", MakeBmp(2, 2, 32, {0xFF123456, 0, 0, 0}, {true}), std::nullopt, 0x563412},
+      {"explicit colour", MakeBmp(2, 2, 24, {kRed, kRed, kRed, kRed}), COLORREF{0x00ABCDEF}, 0x00ABCDEF},
+      {"explicit none", MakeBmp(2, 2, 24, {kRed, kRed, kRed, kRed}), COLORREF{CLR_NONE}, std::nullopt},
+  };
+  ByteArray list;
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(platform::ImageListAddPicture(list, c.bmp, c.given), index);
+    EXPECT_EQ(platform::ImageListCount(list), index + 1);
+    ++index;
+  }
+  for (int i = 0; i < index; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(platform::ImageListPicture(list, i), cases[i].bmp);
+    EXPECT_EQ(platform::ImageListTransparentColour(list, i), cases[i].expected);
+  }
+  EXPECT_TRUE(platform::ImageListPicture(list, index).empty());
+  EXPECT_TRUE(platform::ImageListPicture(list, -1).empty());
+}
+
+TEST(ImageListBytes, UndecodablePicturesLeaveTheListAsItWas) {
+  ByteArray good = MakeBmp(4, 4, 24, Gradient(4, 4, {kRed, kBlue}));
+  ByteArray list;
+  ASSERT_EQ(platform::ImageListAddPicture(list, good), 0);
+  const ByteArray before = list;
+  for (const BadCase& c : kBadPictures) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(platform::ImageListAddPicture(list, c.make(good)), -1);
+    EXPECT_EQ(list, before);
+  }
+  ByteArray notAList = {'X', 'Y', 'Z', '1', 0, 0, 0, 0};
+  const ByteArray notAListBefore = notAList;
+  EXPECT_EQ(platform::ImageListAddPicture(notAList, good), -1);
+  EXPECT_EQ(notAList, notAListBefore);
+  EXPECT_EQ(platform::ImageListAddPicture(list, good), 1) << "the list still takes a good picture afterwards";
+}
+
+// Draws each image of the list on green and answers its pixels, top row first, as 0x00RRGGBB.
+std::vector<Pixels> DrawnOnGreen(HIMAGELIST native) {
+  std::vector<Pixels> images;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = 16;
+  info.bmiHeader.biHeight = -16;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  platform::GdiObject target(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  platform::MemoryDc dc(CreateCompatibleDC(nullptr));
+  platform::SelectedObject selected(dc.get(), target.get());
+  platform::GdiObject green(CreateSolidBrush(RGB(0, 255, 0)));
+  RECT all{0, 0, 16, 16};
+  for (int i = 0; i < ImageList_GetImageCount(native); ++i) {
+    FillRect(dc.get(), &all, static_cast<HBRUSH>(green.get()));
+    ImageList_Draw(native, i, dc.get(), 0, 0, ILD_NORMAL);
+    GdiFlush();
+    Pixels p(static_cast<const std::uint32_t*>(bits), static_cast<const std::uint32_t*>(bits) + 256);
+    for (auto& pixel : p) pixel &= 0xFFFFFF;
+    images.push_back(p);
+  }
+  return images;
+}
+
+TEST(NativeImageList, OneMaskedSixteenPixelImagePerPicture) {
+  ByteArray list;
+  // 0: magenta around a blue block; the top-left colour turns transparent.
+  Pixels framed = test_bmp::Block(16, 16, kMagenta, kBlue, 4, 4, 12, 12);
+  ASSERT_EQ(platform::ImageListAddPicture(list, MakeBmp(16, 16, 24, framed)), 0);
+  // 1: 32 x 32 in four quadrants at 8 bits, with an explicit transparent colour found nowhere.
+  Pixels quadrants(32 * 32);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) quadrants[y * 32 + x] = y < 16 ? (x < 16 ? kRed : kBlue) : (x < 16 ? kYellow : kCyan);
+  }
+  ASSERT_EQ(platform::ImageListAddPicture(list, MakeBmp(32, 32, 8, quadrants), COLORREF{0x00010203}), 1);
+  // 2: 32 bits with opaque alpha everywhere: the mask, not the alpha, decides.
+  Pixels opaque = test_bmp::Block(16, 16, 0xFFFFFFFF, 0xFFFF0000, 0, 0, 16, 4);
+  opaque[0] = 0xFFFFFFFF;
+  ASSERT_EQ(platform::ImageListAddPicture(list, MakeBmp(16, 16, 32, opaque, {true}), test_bmp::Ref(kWhite)), 2);
+  // 3: no transparent colour at all.
+  ASSERT_EQ(platform::ImageListAddPicture(list, MakeBmp(16, 16, 24, framed), COLORREF{CLR_NONE}), 3);
+  // 4: bytes spliced in by hand that no decoder takes still hold their place.
+  const char junk[] = "not a picture";
+  test_bmp::Put32(list, 0);
+  test_bmp::Put32(list, sizeof(junk));
+  list.insert(list.end(), junk, junk + sizeof(junk));
+  list[4] = 5;
+  // 5: after the blank one, pictures keep their indices.
+  ASSERT_EQ(platform::ImageListAddPicture(list, MakeBmp(16, 16, 24, Pixels(256, kYellow)), COLORREF{0}), 5);
+
+  platform::NativeImageList native(platform::CreateNativeImageList(list));
+  ASSERT_TRUE(native);
+  ASSERT_EQ(ImageList_GetImageCount(native.get()), 6);
+  int cx = 0, cy = 0;
+  ImageList_GetIconSize(native.get(), &cx, &cy);
+  EXPECT_EQ(cx, 16);
+  EXPECT_EQ(cy, 16);
+
+  std::vector<Pixels> drawn = DrawnOnGreen(native.get());
+  Pixels expected0 = test_bmp::Block(16, 16, kGreen, kBlue, 4, 4, 12, 12);
+  Pixels expected1(256);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) expected1[y * 16 + x] = y < 8 ? (x < 8 ? kRed : kBlue) : (x < 8 ? kYellow : kCyan);
+  }
+  Pixels expected2 = test_bmp::Block(16, 16, kGreen, kRed, 0, 0, 16, 4);
+  expected2[0] = kGreen;
+  EXPECT_EQ(drawn[0], expected0) << "transparent magenta shows the green beneath";
+  EXPECT_EQ(drawn[1], expected1) << "32 x 32 scaled to 16 x 16 by nearest pixel";
+  EXPECT_EQ(drawn[2], expected2) << "opaque alpha does not hide the mask";
+  EXPECT_EQ(drawn[3], framed) << "no transparent colour: drawn whole";
+  EXPECT_EQ(drawn[4], Pixels(256, kGreen)) << "an undecodable picture is a blank image";
+  EXPECT_EQ(drawn[5], Pixels(256, kYellow));
+}
+
+}  // namespace
