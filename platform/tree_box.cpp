@@ -84,6 +84,12 @@ void TreeBox::Create(HWND parent) {
 
 bool TreeBox::OnNotify(NMHDR* header, LRESULT& result) {
   if (!Handle() || header->hwndFrom != Handle()) return false;
+  if (header->code == TVN_SELCHANGINGA || header->code == TVN_SELCHANGINGW) {
+    // The native control selects its first item when it takes the focus without a selection; the
+    // focus the program gives changes no selection.
+    result = focusing_ ? TRUE : FALSE;
+    return true;
+  }
   if (header->code != TVN_SELCHANGEDA && header->code != TVN_SELCHANGEDW) return false;
   result = 0;
   if (loading_ || selecting_) return true;
@@ -107,6 +113,12 @@ int TreeBox::SelectedIndex() const {
 }
 
 void TreeBox::SetSelectedIndex(int index) { Select(index, 2); }
+
+void TreeBox::TakeFocus() {
+  focusing_ = true;
+  Unit::TakeFocus();
+  focusing_ = false;
+}
 
 void TreeBox::Select(int index, int how) {
   if (!Handle()) return;

@@ -41,6 +41,8 @@ class TreeBox : public Unit {
   int SelectedIndex() const;
   // Selects the item (-1 clears the selection); raises SelectionChanged (how 2) when it changes.
   void SetSelectedIndex(int index);
+  // Takes the focus without the native control's selecting its first item.
+  void TakeFocus() override;
   const ByteArray& TreeContent() const { return content_; }
   // Replaces all items at once, in one pass without redrawing per item; afterwards no item is
   // selected and no event has been raised.
@@ -70,6 +72,7 @@ class TreeBox : public Unit {
   NativeImageList native_;
   WNDPROC nativeProc_ = nullptr;  // the tree view's own procedure, beneath the subclasses
   bool loading_ = false;    // native selection notifications are not events during a load
+  bool focusing_ = false;   // in TakeFocus, during which the native control may not select
   bool selecting_ = false;  // nor while Select makes the change itself
   // A user's selection is raised once the native control has finished the message that made it,
   // so a handler may replace the items without pulling them from under the control.

@@ -113,8 +113,10 @@ void MoveUnit(Unit& unit, std::optional<int> left, std::optional<int> top, std::
 
 HWND GetWindowHandle(const Unit& unit) { return unit.Handle(); }
 
-void SetUnitFocus(Unit& unit) {
-  if (unit.Handle()) SetFocus(unit.Handle());
+void Unit::TakeFocus() {
+  if (hwnd_) SetFocus(hwnd_);
 }
+
+void SetUnitFocus(Unit& unit) { unit.TakeFocus(); }
 
 }  // namespace platform

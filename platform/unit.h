@@ -45,6 +45,9 @@ class Unit {
   bool Disabled() const;
   void SetDisabled(bool disabled);
 
+  // Gives the control the keyboard focus.
+  virtual void TakeFocus();
+
   bool HasHandler(Event event) const { return handlers_[static_cast<std::size_t>(event)] != nullptr; }
   // Runs the handler bound to the event, if any.
   void Fire(Event event, const EventArgs& args = {}) const;

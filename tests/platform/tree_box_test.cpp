@@ -201,25 +201,8 @@ class TreeBoxTest : public testing::Test {
     EXPECT_LT(r.left, r.right) << "item " << index << " is not shown";
     return testing_support::ClientToScreenPoint(hwnd_, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
   }
-  // A press and release that carry their own position, so they land where they are aimed even if
-  // the cursor has not caught up with the move. Down and up go together: the native control tracks
-  // the left button in a loop of its own until it sees the release, so pumping between them (as
-  // MouseClick does) would never return.
-  static void Click(POINT p, DWORD down, DWORD up) {
-    testing_support::MouseMoveTo(p.x, p.y);
-    int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    INPUT inputs[2] = {};
-    for (INPUT& input : inputs) {
-      input.type = INPUT_MOUSE;
-      input.mi.dx = (p.x * 65536 + w / 2) / w;
-      input.mi.dy = (p.y * 65536 + h / 2) / h;
-    }
-    inputs[0].mi.dwFlags = down | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    inputs[1].mi.dwFlags = up | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(2, inputs, sizeof(INPUT));
-  }
-  static void LeftClick(POINT p) { Click(p, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP); }
-  static void RightClick(POINT p) { Click(p, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP); }
+  static void LeftClick(POINT p) { testing_support::MouseClick(p.x, p.y); }
+  static void RightClick(POINT p) { testing_support::MouseRightClick(p.x, p.y); }
 
   platform::Window* window_ = nullptr;
   TreeBox* tree_ = nullptr;
@@ -372,6 +355,14 @@ TEST_F(TreeBoxTest, ArrowKeyRaisesHowKeyboard) {
   ASSERT_TRUE(PumpUntil([] { return !Log().empty(); }));
   // Item 1 is collapsed, so the next item shown is 4.
   EXPECT_EQ(TakeLog(), std::vector<Raised>{Changed(0, 4)});
+}
+
+TEST_F(TreeBoxTest, FocusGivenByTheProgramSelectsNothing) {
+  tree_->SetTreeContent(Block(Hierarchy()));
+  platform::SetUnitFocus(*tree_);
+  ASSERT_TRUE(PumpUntil([this] { return GetFocus() == hwnd_; }));
+  EXPECT_EQ(tree_->SelectedIndex(), -1);
+  EXPECT_TRUE(TakeLog().empty());
 }
 
 // A picture list for the tree: 0 magenta around a blue block, 1 a yellow square.

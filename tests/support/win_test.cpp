@@ -124,12 +124,20 @@ void MouseLeftUp() { SendMouse(MOUSEEVENTF_LEFTUP); }
 void MouseRightDown() { SendMouse(MOUSEEVENTF_RIGHTDOWN); }
 void MouseRightUp() { SendMouse(MOUSEEVENTF_RIGHTUP); }
 
+// Down and up go together: a control that tracks the button in a loop of its own (a tree view's
+// drag detection) would otherwise wait for an up that the pumping test never sends.
 void MouseClick(int x, int y) {
   MouseMoveTo(x, y);
   MouseLeftDown();
-  PumpFor(30);
   MouseLeftUp();
-  PumpFor(30);
+  PumpFor(50);
+}
+
+void MouseRightClick(int x, int y) {
+  MouseMoveTo(x, y);
+  MouseRightDown();
+  MouseRightUp();
+  PumpFor(50);
 }
 
 void MouseDoubleClick(int x, int y) {

@@ -57,6 +57,7 @@ void MouseRightDown();
 void MouseRightUp();
 void MouseClick(int x, int y);
 void MouseDoubleClick(int x, int y);
+void MouseRightClick(int x, int y);
 void KeyDown(WORD virtualKey);
 void KeyUp(WORD virtualKey);
 // Presses the keys in order and releases them in reverse order.
