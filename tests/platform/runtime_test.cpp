@@ -158,7 +158,7 @@ TEST_F(RuntimeTest, ChosenItemRunsAfterThePopupClosedAndItsOpenerReturned) {
 }
 
 TEST_F(RuntimeTest, PopupWithoutPositionOpensThreePixelsBelowRightOfTheCursor) {
-  SetCursorPos(300, 250);
+  testing_support::MouseMoveTo(300, 250);
   PumpFor(30);
   POINT opened{};
   testing_support::DialogWatcher watcher("#32768", [&](HWND popup) {

@@ -33,8 +33,9 @@ void SendMouse(DWORD flags) {
   INPUT input{};
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  input.mi.dx = (at.x * 65536 + w / 2) / w;
-  input.mi.dy = (at.y * 65536 + h / 2) / h;
+  // The centre of the pixel: whichever way the normalised value is mapped back, it lands on it.
+  input.mi.dx = ((2 * at.x + 1) * 65536) / (2 * w);
+  input.mi.dy = ((2 * at.y + 1) * 65536) / (2 * h);
   SendInput(1, &input, sizeof(input));
 }
 
@@ -110,14 +111,22 @@ LRESULT CALLBACK RecordingWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, L
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+// Returns once the cursor is at the point and stays there: a pointer event still on its way from
+// the X server can move it back, and the move is then sent again.
 void MouseMoveTo(int x, int y) {
   IntendedCursor() = POINT{x, y};
-  SendMouse(0);
-  PumpUntil([&] {
+  auto there = [&] {
     POINT p{};
     GetCursorPos(&p);
     return p.x == x && p.y == y;
-  }, 1000);
+  };
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    SendMouse(0);
+    if (!PumpUntil(there, 500)) continue;
+    PumpFor(30);
+    if (there()) return;
+  }
+  ADD_FAILURE() << "the cursor did not stay at (" << x << ", " << y << ")";
 }
 void MouseLeftDown() { SendMouse(MOUSEEVENTF_LEFTDOWN); }
 void MouseLeftUp() { SendMouse(MOUSEEVENTF_LEFTUP); }

@@ -31,7 +31,7 @@ TEST_F(PropertyTableTest, FillsAllFifteenRowsForAChosenChildWindow) {
   TestWindow check("Button", caption.c_str(), WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 15, 25, 120, 30, frame, 1234);
   RECT outer{};
   GetWindowRect(check, &outer);
-  SetCursorPos(outer.left + 7, outer.top + 9);
+  testing_support::MouseMoveTo(outer.left + 7, outer.top + 9);
   testing_support::PumpFor(30);
   RECT frameRect{};
   GetWindowRect(frame, &frameRect);
@@ -62,7 +62,7 @@ TEST_F(PropertyTableTest, FillsAllFifteenRowsForAChosenChildWindow) {
 
 TEST_F(PropertyTableTest, TopLevelWindowShowsTheSameCursorOffsetInRows14And15) {
   TestWindow frame(nullptr, "top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 220, 300, 200);
-  SetCursorPos(260, 250);
+  testing_support::MouseMoveTo(260, 250);
   testing_support::PumpFor(30);
   FillPropertyTable(AsHandle(frame));
   EXPECT_EQ(Row(3), ToText(AsHandle(frame)));
@@ -71,7 +71,7 @@ TEST_F(PropertyTableTest, TopLevelWindowShowsTheSameCursorOffsetInRows14And15) {
 }
 
 TEST_F(PropertyTableTest, HandleZeroGivesZerosAnEmptyPathAndTheCursorsScreenPosition) {
-  SetCursorPos(321, 123);
+  testing_support::MouseMoveTo(321, 123);
   testing_support::PumpFor(30);
   FillPropertyTable(0);
   for (int row : {1, 2, 3, 8, 11, 12}) EXPECT_EQ(Row(row), "0") << "row " << row;
