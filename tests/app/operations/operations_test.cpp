@@ -8,12 +8,12 @@
 
 #include "app/main_window/main_window.h"
 #include "app/property_table/property_table.h"
-#include "tests/app/operations/operation_targets.h"
+#include "tests/support/operation_targets.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/program_watch.h"
 #include "tests/support/win_test.h"
 
-using namespace operations_test;
+using namespace testing_support;
 using testing_support::PumpUntil;
 using testing_support::TestWindow;
 

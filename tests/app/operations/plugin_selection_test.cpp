@@ -11,12 +11,12 @@
 #include "app/window_tree/window_tree.h"
 #include "platform/dll_call.h"
 #include "platform/text.h"
-#include "tests/app/operations/operation_targets.h"
+#include "tests/support/operation_targets.h"
 #include "tests/support/plugin_install.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/win_test.h"
 
-using namespace operations_test;
+using namespace testing_support;
 using testing_support::PumpUntil;
 using testing_support::ReceivedTexts;
 using testing_support::TestWindow;

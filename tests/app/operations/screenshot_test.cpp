@@ -10,7 +10,7 @@
 #include "app/win32_routines/capture_clipboard.h"
 #include "app/win32_routines/folders_dialog.h"
 #include "platform/files.h"
-#include "tests/app/operations/operation_targets.h"
+#include "tests/support/operation_targets.h"
 #include "tests/support/clipboard_reading.h"
 #include "tests/support/dialog_watcher.h"
 #include "tests/support/image_reader.h"
@@ -19,7 +19,7 @@
 #include "tests/support/save_dialog_driver.h"
 #include "tests/support/win_test.h"
 
-using namespace operations_test;
+using namespace testing_support;
 using testing_support::Hex;
 using testing_support::PatternWindow;
 using testing_support::Utf8;

@@ -8,7 +8,7 @@
 
 #include "tests/support/win_test.h"
 
-namespace operations_test {
+namespace testing_support {
 
 // Writes the handle row of the property table, as a finder drop or a tree selection would.
 void SetHandleRow(const std::string& text);
@@ -47,4 +47,4 @@ struct Layered {
 };
 Layered LayeredAttributes(HWND window);
 
-}  // namespace operations_test
+}  // namespace testing_support

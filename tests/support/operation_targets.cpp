@@ -1,8 +1,8 @@
-#include "tests/app/operations/operation_targets.h"
+#include "tests/support/operation_targets.h"
 
 #include "app/main_window/main_window.h"
 
-namespace operations_test {
+namespace testing_support {
 
 void SetHandleRow(const std::string& text) { platform::GridSetData(高级表格1(), 1, 1, 1, text); }
 
@@ -45,4 +45,4 @@ Layered LayeredAttributes(HWND window) {
   return out;
 }
 
-}  // namespace operations_test
+}  // namespace testing_support
