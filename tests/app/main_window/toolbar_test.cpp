@@ -304,8 +304,9 @@ TEST_F(Toolbar, WindowAndOtherItemsActOnTheTarget) {
     TestWindow frame(nullptr, "family", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 40, 250, 150);
     TestWindow panel(nullptr, "panel", WS_CHILD | WS_DISABLED, 5, 5, 200, 100, frame, 1);
     TestWindow button("Button", "b", WS_CHILD | WS_DISABLED, 5, 5, 60, 20, panel, 2);
-    SetTarget(frame);
+    // The selection fills the table, so the target comes after it.
     树型框1().SetSelectedIndex(1);
+    SetTarget(frame);
     Click(kOther, false, 3);
     EXPECT_TRUE(PumpUntil([&] { return IsWindowEnabled(panel) && IsWindowEnabled(button); }));
     Click(kOther, false, 4);

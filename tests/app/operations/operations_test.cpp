@@ -222,10 +222,10 @@ TEST_F(Operations, SwitchToRestoresActivatesAndLeavesTheTopmostBand) {
 // A frame of this thread whose children and grandchildren start disabled and hidden.
 struct OwnFamily {
   std::unique_ptr<TestWindow> frame = std::make_unique<TestWindow>(nullptr, "family", WS_OVERLAPPEDWINDOW, 20, 40, 300, 200);
-  TestWindow button{"Button", "b", WS_CHILD, 5, 5, 60, 20, *frame, 1};
-  TestWindow panel{nullptr, "panel", WS_CHILD, 5, 30, 200, 100, *frame, 2};
-  TestWindow edit{"Edit", "e", WS_CHILD, 5, 5, 80, 20, panel, 3};
-  TestWindow check{"Button", "c", WS_CHILD | BS_AUTOCHECKBOX, 5, 30, 80, 20, panel, 4};
+  TestWindow button{"Button", "b", WS_CHILD | WS_DISABLED, 5, 5, 60, 20, *frame, 1};
+  TestWindow panel{nullptr, "panel", WS_CHILD | WS_DISABLED, 5, 30, 200, 100, *frame, 2};
+  TestWindow edit{"Edit", "e", WS_CHILD | WS_DISABLED, 5, 5, 80, 20, panel, 3};
+  TestWindow check{"Button", "c", WS_CHILD | WS_DISABLED | BS_AUTOCHECKBOX, 5, 30, 80, 20, panel, 4};
   std::vector<HWND> Descendants() const { return {button, panel, edit, check}; }
 };
 
@@ -298,7 +298,7 @@ TEST_F(Operations, ChildOperationsWithoutAHandleReachNoWindow) {
     EXPECT_FALSE(IsWindowEnabled(disabled));
     for (HWND h : family.Descendants()) {
       EXPECT_FALSE(HasStyle(h, WS_VISIBLE));
-      EXPECT_TRUE(HasStyle(h, WS_DISABLED) || IsWindowEnabled(h));
+      EXPECT_FALSE(IsWindowEnabled(h));
     }
   }
 }
