@@ -88,6 +88,31 @@ struct ThemeTraits {
 // Visual-style data opened with OpenThemeData; null while no theme is active.
 using ThemeData = UniqueHandle<HTHEME, ThemeTraits>;
 
+// One reference to a COM interface, released once.
+template <typename Interface>
+class ComRef {
+ public:
+  ComRef() = default;
+  ~ComRef() { reset(); }
+  ComRef(const ComRef&) = delete;
+  ComRef& operator=(const ComRef&) = delete;
+
+  Interface* get() const { return object_; }
+  Interface* operator->() const { return object_; }
+  explicit operator bool() const { return object_ != nullptr; }
+  // The out-parameter of a call that hands over a new reference; any held one is released first.
+  Interface** put() {
+    reset();
+    return &object_;
+  }
+  void reset() {
+    if (object_) std::exchange(object_, nullptr)->Release();
+  }
+
+ private:
+  Interface* object_ = nullptr;
+};
+
 // A device context borrowed from a window with GetDC or GetWindowDC, given back with ReleaseDC.
 class WindowDc {
  public:

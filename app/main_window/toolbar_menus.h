@@ -10,5 +10,7 @@ bool IsTargetVisible(int window);
 bool IsTargetTopmost(int window);
 bool IsTargetDisabled(int window);
 void OpenUrl(const platform::GbkText& url);
+// The home page of the maker's web site (a setting of the build) under the scheme.
+platform::GbkText MakerHomePage(const platform::GbkText& scheme);
 void OnMenuMakerSite(const platform::EventArgs& = {});
 void OnMenuMoreApps(const platform::EventArgs& = {});

@@ -1,5 +1,10 @@
 #pragma once
 // Every operation on the target window, and the menu handlers that choose one.
+#include <windows.h>
+
+#include <cstdint>
+
+#include "platform/types.h"
 #include "platform/window_data.h"
 
 enum WindowCommand {
@@ -17,7 +22,37 @@ enum WindowCommand {
   CmdPluginTest = 13,
 };
 
+// The window in the handle row of the property table; 0 for an empty or non-numeric cell.
+int ReadTargetHandle();
+
+// Carries out one operation on the target; false only when the plug-in could not be used. A code
+// without an operation does nothing.
 bool RunWindowCommand(int code);
+
+int BringTargetToTop(int window);
+int ShowTargetAsync(int window, int showCommand);
+int EnableTarget(int window, bool enable);
+bool IsWindowMinimized(int window);
+
+// Makes the window layered with the given opacity. A colour key of 0 means none; click-through also
+// lets the mouse pass to the windows beneath.
+void SetWindowTranslucency(int window, std::uint8_t alpha, int colourKey = 0, bool clickThrough = false);
+// The extended style SetWindowTranslucency gives a window that has the current one: the window's
+// own extended styles stay.
+LONG TranslucentExStyle(LONG current, bool clickThrough);
+// The SetLayeredWindowAttributes flags for an opacity and a colour key.
+DWORD LayeredWindowFlags(std::uint8_t alpha, int colourKey);
+
+// Restores and activates the window, then puts it into or out of the topmost band.
+void SwitchToWindow(int window, bool topmost = false);
+
+// Asks for a file name and saves a capture of the window there: PNG data for a name ending in
+// ".png", BMP data for any other. A failed capture writes nothing.
+void SaveWindowScreenshot(int window);
+// Puts a capture of the window on the clipboard as a bitmap.
+void CopyWindowScreenshot(int window);
+// Whether the name ends in ".png", in any letter case.
+bool IsPngFileName(const platform::GbkText& path);
 
 void OnMenuWindowOnTop(const platform::EventArgs& = {});
 void OnMenuWindowVisible(const platform::EventArgs& = {});

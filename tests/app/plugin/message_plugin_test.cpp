@@ -15,32 +15,24 @@
 #include "tests/fixtures/plugin_fixture.h"
 #include "tests/support/child_case.h"
 #include "tests/support/dialog_watcher.h"
+#include "tests/support/plugin_install.h"
 #include "tests/support/win_test.h"
 
 namespace {
 
 using plugin_fixture::EntryCall;
+using testing_support::InstallPlugin;
+using testing_support::LastEntryCall;
+using testing_support::PluginPath;
+using testing_support::ReceivedTexts;
+using testing_support::RemovePlugin;
 using testing_support::Utf8;
 
 constexpr const char* kLoadError = "载入动态链接库失败,请检查路径是否正确\r\n当前输入路径为:";
 constexpr const char* kExportError = "动态链接库没有这个接口,请检查接口是否正确\r\n当前输入接口为:";
 
-std::string PluginFolder() { return platform::GetRunDirectory() + "\\Kalvuro"; }
-std::string PluginPath() { return platform::GetRunDirectory() + "\\Kalvuro\\发送消息.dll"; }
 int AsInt(HWND hwnd) { return static_cast<int>(reinterpret_cast<INT_PTR>(hwnd)); }
 HWND AsHwnd(int value) { return reinterpret_cast<HWND>(static_cast<INT_PTR>(value)); }
-
-// Puts one of the fixture libraries where the program looks for its plug-in.
-void InstallPlugin(const char* fixture) {
-  CreateDirectoryA(PluginFolder().c_str(), nullptr);
-  const std::string source = testing_support::TestDirectory() + "\\" + fixture;
-  ASSERT_TRUE(CopyFileA(source.c_str(), PluginPath().c_str(), FALSE)) << source << ", error " << GetLastError();
-}
-
-void RemovePlugin() {
-  DeleteFileA(PluginPath().c_str());
-  RemoveDirectoryA(PluginFolder().c_str());
-}
 
 void StartMainWindow() {
   platform::InitProgramEntry({&MainWindowData()});
@@ -50,29 +42,6 @@ void StartMainWindow() {
 
 void SetHandleRow(const std::string& text) { platform::GridSetData(高级表格1(), 1, 1, 1, text); }
 
-template <typename Function>
-Function PluginExport(const char* name) {
-  HMODULE plugin = GetModuleHandleA(PluginPath().c_str());
-  // Through void*: the export's real type is known here, not to GetProcAddress.
-  return plugin ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(plugin, name))) : nullptr;
-}
-
-EntryCall LastEntryCall() {
-  EntryCall call{};
-  auto lastCall = PluginExport<plugin_fixture::LastCallFunction>(plugin_fixture::kLastCall);
-  EXPECT_NE(lastCall, nullptr) << "the plug-in is not loaded";
-  if (lastCall) lastCall(&call);
-  return call;
-}
-
-// The texts that the plug-in's window has been sent, joined by "\n".
-std::string ReceivedTexts(int window) {
-  char buffer[1024] = {};
-  auto received = PluginExport<plugin_fixture::ReceivedTextsFunction>(plugin_fixture::kReceivedTexts);
-  if (received) received(AsHwnd(window), buffer, sizeof(buffer));
-  return buffer;
-}
-
 class MessagePlugin : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -80,7 +49,7 @@ class MessagePlugin : public ::testing::Test {
     StartMainWindow();
   }
   void TearDown() override {
-    if (auto destroy = PluginExport<plugin_fixture::DestroyWindowsFunction>(plugin_fixture::kDestroyWindows)) destroy();
+    testing_support::DestroyPluginWindows();
     platform::ReleaseKeptDllLibraries();
     RemovePlugin();
     if (platform::Window* window = platform::FindWindowNamed(kMainWindowName)) window->Destroy();
@@ -136,7 +105,7 @@ TEST_F(MessagePlugin, TwoCallsInARowEachTakeTheHandleRowThen) {
   EXPECT_NE(pluginWindow, firstResult) << "pluginWindow must hold the second call's window";
 
   // Both test loads were released: once the runtime lets go, the plug-in is unloaded.
-  if (auto destroy = PluginExport<plugin_fixture::DestroyWindowsFunction>(plugin_fixture::kDestroyWindows)) destroy();
+  testing_support::DestroyPluginWindows();
   platform::ReleaseKeptDllLibraries();
   EXPECT_EQ(GetModuleHandleA(PluginPath().c_str()), nullptr) << "a test load of the plug-in was not freed";
 }

@@ -8,13 +8,13 @@
 #include "app/win32_routines/capture_clipboard.h"
 #include "platform/files.h"
 #include "platform/picture_object.h"
-#include "tests/app/win32_routines/pattern_window.h"
+#include "tests/support/pattern_window.h"
 #include "tests/support/image_reader.h"
 #include "tests/support/win_test.h"
 
 namespace {
 
-using namespace win32_routines_test;
+using namespace testing_support;
 
 int ScreenBitCount() {
   HDC screen = GetDC(nullptr);

@@ -8,36 +8,16 @@
 #include "app/win32_routines/capture_clipboard.h"
 #include "platform/files.h"
 #include "platform/system.h"
-#include "tests/app/win32_routines/pattern_window.h"
+#include "tests/support/clipboard_reading.h"
+#include "tests/support/pattern_window.h"
 #include "tests/support/win_test.h"
 
 namespace {
 
-using namespace win32_routines_test;
+using namespace testing_support;
 using testing_support::ChildProcess;
 using testing_support::TestWindow;
 using testing_support::Utf8;
-
-struct ReaderResult {
-  DWORD exitCode;
-  std::string output;
-};
-
-// What clipboard_reader, another process, finds on the clipboard.
-ReaderResult ReadClipboardElsewhere(const std::string& arguments) {
-  char temp[MAX_PATH] = {};
-  GetTempPathA(MAX_PATH, temp);
-  const std::string out = std::string(temp) + "probe-clipboard-" + std::to_string(GetCurrentProcessId()) + ".txt";
-  ChildProcess reader("clipboard_reader.exe \"" + out + "\" " + arguments);
-  // The clipboard's owner is a window of this thread, which the system may ask things while the
-  // reader runs: keep its messages flowing.
-  testing_support::PumpUntil([&] { return WaitForSingleObject(reader.Process(), 0) == WAIT_OBJECT_0; }, 15000);
-  ReaderResult result{reader.WaitForExit(0), ""};
-  platform::ByteArray bytes = platform::ReadFileBytes(out);
-  result.output.assign(bytes.begin(), bytes.end());
-  DeleteFileA(out.c_str());
-  return result;
-}
 
 // A foreground frame of this thread whose edit box has the keyboard focus.
 class FocusedFrame {

@@ -1,10 +1,10 @@
-#include "tests/app/win32_routines/pattern_window.h"
+#include "tests/support/pattern_window.h"
 
 #include <cstdio>
 
 #include <gtest/gtest.h>
 
-namespace win32_routines_test {
+namespace testing_support {
 namespace {
 
 constexpr const char* kPatternClass = "ProbePatternWindow";
@@ -98,4 +98,4 @@ std::string Hex(COLORREF colour) {
   return text;
 }
 
-}  // namespace win32_routines_test
+}  // namespace testing_support

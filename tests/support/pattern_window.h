@@ -8,7 +8,7 @@
 
 #include "platform/types.h"
 
-namespace win32_routines_test {
+namespace testing_support {
 
 constexpr COLORREF kTopLeft = RGB(255, 0, 0);
 constexpr COLORREF kTopRight = RGB(0, 255, 0);
@@ -38,4 +38,4 @@ COLORREF BmpPixel(const platform::ByteArray& bytes, int x, int y);
 // "RRGGBB", as identify and the clipboard reader write colours.
 std::string Hex(COLORREF colour);
 
-}  // namespace win32_routines_test
+}  // namespace testing_support

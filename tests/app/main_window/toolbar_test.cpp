@@ -1,0 +1,470 @@
+#include "app/main_window/toolbar_menus.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/main_window/main_window.h"
+#include "app/property_table/property_table.h"
+#include "app/window_tree/window_tree.h"
+#include "platform/text.h"
+#include "tests/support/clipboard_reading.h"
+#include "tests/support/dialog_watcher.h"
+#include "tests/support/operation_targets.h"
+#include "tests/support/popup_menu.h"
+#include "tests/support/program_fixture.h"
+#include "tests/support/program_watch.h"
+#include "tests/support/win_test.h"
+
+using testing_support::IsAbove;
+using testing_support::PopupView;
+using testing_support::SetHandleRow;
+using testing_support::SetTarget;
+using testing_support::PumpUntil;
+using testing_support::TestWindow;
+using testing_support::Utf8;
+
+namespace {
+
+enum Button { kMark = 0, kProperties = 1, kWindows = 2, kOther = 3 };
+
+// A frame of this thread that notes, when it is hidden or disabled, whether a pop-up menu was
+// still on screen at that moment.
+class ObservedWindow {
+ public:
+  ObservedWindow() {
+    WNDCLASSA wc{};
+    if (!GetClassInfoA(GetModuleHandleA(nullptr), kClass, &wc)) {
+      wc = WNDCLASSA{};
+      wc.lpfnWndProc = Proc;
+      wc.hInstance = GetModuleHandleA(nullptr);
+      wc.lpszClassName = kClass;
+      RegisterClassA(&wc);
+    }
+    hwnd_ = CreateWindowExA(0, kClass, "observed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 40, 250, 150, nullptr,
+                            nullptr, GetModuleHandleA(nullptr), this);
+    EXPECT_NE(hwnd_, nullptr);
+  }
+  ~ObservedWindow() { DestroyWindow(hwnd_); }
+  HWND get() const { return hwnd_; }
+  bool Acted() const { return acted_; }
+  bool MenuShownWhenActed() const { return menuShown_; }
+
+ private:
+  static constexpr const char* kClass = "ToolbarTestObserved";
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+      SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<ObservedWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (self && ((message == WM_SHOWWINDOW && !wParam) || (message == WM_ENABLE && !wParam))) {
+      self->acted_ = true;
+      self->menuShown_ = testing_support::FindTopLevel("#32768") != nullptr;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+  HWND hwnd_ = nullptr;
+  bool acted_ = false, menuShown_ = false;
+};
+
+// What a pop-up showed while it was open.
+struct Opened {
+  bool shown = false;
+  PopupView view;
+  bool chosen = false;
+};
+
+class Toolbar : public testing_support::ProgramFixture {
+ protected:
+  // A point on the button: its main part, or its drop-down arrow at the right edge.
+  static POINT ButtonPoint(int index, bool arrow) {
+    RECT r = 工具条1().ButtonRect(index);
+    const int x = arrow ? r.right - 4 : r.left + 6;
+    return testing_support::ClientToScreenPoint(工具条1().Handle(), x, (r.top + r.bottom) / 2);
+  }
+
+  // As a click on it would: no other window may cover the toolbar.
+  static void RaiseMainWindow() {
+    SetForegroundWindow(MainWindow().Handle());
+    EXPECT_TRUE(PumpUntil([] { return GetForegroundWindow() == MainWindow().Handle(); }));
+  }
+
+  // Clicks the button for real; the helper thread reads the pop-up that opens and then chooses the
+  // item at choose, or closes the pop-up when there is none.
+  static Opened Click(int index, bool arrow, std::optional<int> choose = std::nullopt) {
+    Opened opened;
+    {
+      testing_support::DialogWatcher watcher("#32768", [&](HWND menu) {
+        opened.view = testing_support::ReadPopupMenu(menu);
+        opened.shown = true;
+        if (choose) {
+          opened.chosen = testing_support::ChoosePopupItem(menu, *choose);
+        } else {
+          testing_support::DismissPopupMenu(menu);
+        }
+      });
+      RaiseMainWindow();
+      POINT at = ButtonPoint(index, arrow);
+      testing_support::MouseClick(at.x, at.y);
+      EXPECT_TRUE(PumpUntil([&] { return watcher.Fired(); })) << "no pop-up menu opened";
+      watcher.Join();
+    }
+    EXPECT_TRUE(PumpUntil([] { return testing_support::FindTopLevel("#32768") == nullptr; })) << "the menu stayed open";
+    if (choose) {
+      EXPECT_TRUE(opened.chosen) << "item " << *choose << " could not be chosen";
+    }
+    return opened;
+  }
+
+  // Where a menu must open: below the toolbar by the window's and the toolbar's places as they are,
+  // the sum taken as a screen point.
+  static POINT ExpectedMenuAt(int index) {
+    RECT w{};
+    GetWindowRect(MainWindow().Handle(), &w);
+    const int offsets[] = {0, 113, 193, 273};
+    return POINT{w.left + offsets[index], w.top + 56};
+  }
+};
+
+TEST_F(Toolbar, MenusOpenAtTheirPlacesBelowTheToolbarFromButtonAndArrowAlike) {
+  const char* firstItem[] = {nullptr, "窗口置顶", "刷新窗口数(&R)", "截图并保存"};
+  for (bool moved : {false, true}) {
+    if (moved) SetWindowPos(MainWindow().Handle(), nullptr, 150, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    for (int index : {kProperties, kWindows, kOther}) {
+      for (bool arrow : {false, true}) {
+        SCOPED_TRACE(std::string(moved ? "moved window, " : "") + "button " + std::to_string(index) + (arrow ? " arrow" : ""));
+        Opened opened = Click(index, arrow);
+        ASSERT_TRUE(opened.shown);
+        ASSERT_FALSE(opened.view.items.empty());
+        EXPECT_EQ(Utf8(opened.view.items[0].caption), Utf8(firstItem[index]));
+        const POINT expected = ExpectedMenuAt(index);
+        EXPECT_EQ(opened.view.rect.left, expected.x);
+        EXPECT_EQ(opened.view.rect.top, expected.y);
+      }
+    }
+  }
+}
+
+TEST_F(Toolbar, PropertiesMenuMarksTheTargetsStateWhenItOpens) {
+  TestWindow plain(nullptr, "plain", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 40, 200, 120);
+  TestWindow hidden(nullptr, "hidden", WS_OVERLAPPEDWINDOW | WS_DISABLED, 20, 40, 200, 120, nullptr, 0, WS_EX_TOPMOST);
+  testing_support::ForeignTarget foreignTarget("ToolbarTarget");
+  const HWND foreign = foreignTarget.frame();
+  ASSERT_NE(foreign, nullptr);
+  HWND gone;
+  {
+    TestWindow closed(nullptr, "closed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
+    gone = closed.get();
+  }
+  struct Case {
+    const char* name;
+    std::function<void()> target;
+    bool visible, topmost, disabled;
+  };
+  const Case cases[] = {
+      {"own, visible and enabled", [&] { SetTarget(plain); }, true, false, false},
+      {"own, hidden, topmost and disabled", [&] { SetTarget(hidden); }, false, true, true},
+      {"foreign", [&] { SetTarget(foreign); }, true, false, false},
+      {"foreign made topmost and disabled",
+       [&] {
+         SetWindowPos(foreign, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+         EnableWindow(foreign, FALSE);
+         SetTarget(foreign);
+       },
+       true, true, true},
+      {"empty handle row", [] { SetHandleRow(""); }, false, false, true},
+      {"closed window", [&] { SetTarget(gone); }, false, false, true},
+  };
+  // 窗口透明 keeps its own mark whatever the target.
+  MenuItemCaptioned("窗口透明").SetChecked(true);
+  bool arrow = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (arrow ? ", by the arrow" : ""));
+    // Marks left by the case before must not show through.
+    for (const char* caption : {"窗口置顶", "窗口可视", "窗口禁止"}) MenuItemCaptioned(caption).SetChecked(!c.visible);
+    c.target();
+    Opened opened = Click(kProperties, arrow);
+    arrow = !arrow;
+    ASSERT_EQ(opened.view.items.size(), 4u);
+    EXPECT_EQ(opened.view.items[0].checked, c.topmost) << "窗口置顶";
+    EXPECT_EQ(opened.view.items[1].checked, c.visible) << "窗口可视";
+    EXPECT_EQ(opened.view.items[2].checked, c.disabled) << "窗口禁止";
+    EXPECT_TRUE(opened.view.items[3].checked) << "窗口透明";
+    for (const auto& item : opened.view.items) EXPECT_FALSE(item.greyed) << Utf8(item.caption);
+    EXPECT_EQ(MenuItemCaptioned("窗口置顶").Checked(), c.topmost);
+    EXPECT_EQ(MenuItemCaptioned("窗口可视").Checked(), c.visible);
+    EXPECT_EQ(MenuItemCaptioned("窗口禁止").Checked(), c.disabled);
+  }
+}
+
+TEST_F(Toolbar, OtherMenuGreysShowAllControlsWhileTheDesktopIsSelected) {
+  TestWindow plain(nullptr, "plain", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 40, 200, 120);
+  struct Case {
+    const char* name;
+    int selected;
+    bool handleRowPlain;  // the handle row then names another window than the selection
+    bool greyed;
+  };
+  const Case cases[] = {
+      {"desktop selected", 0, false, true},
+      {"another item selected", 1, false, false},
+      {"nothing selected", -1, false, false},
+      {"desktop selected, another window in the handle row", 0, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    树型框1().SetSelectedIndex(c.selected);
+    ASSERT_EQ(树型框1().SelectedIndex(), c.selected);
+    if (c.handleRowPlain) SetTarget(plain);
+    Opened opened = Click(kOther, c.selected == 1);
+    ASSERT_EQ(opened.view.items.size(), 5u);
+    EXPECT_EQ(opened.view.items[4].greyed, c.greyed) << "显示所有控件";
+    EXPECT_FALSE(opened.view.items[3].greyed) << "解禁所有按钮 is never greyed";
+    EXPECT_FALSE(opened.view.items[0].greyed);
+    EXPECT_FALSE(opened.view.items[1].greyed);
+    EXPECT_EQ(MenuItemCaptioned("显示所有控件").Disabled(), c.greyed);
+  }
+}
+
+TEST_F(Toolbar, PropertiesItemsActOnTheTargetAfterTheMenuHasClosed) {
+  {
+    SCOPED_TRACE("窗口可视 on a visible window hides it");
+    ObservedWindow target;
+    SetTarget(target.get());
+    Click(kProperties, false, 1);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(target.get()); }));
+    EXPECT_TRUE(target.Acted());
+    EXPECT_FALSE(target.MenuShownWhenActed()) << "the item's handler ran while the menu was open";
+  }
+  {
+    SCOPED_TRACE("窗口禁止 on an enabled window disables it");
+    ObservedWindow target;
+    SetTarget(target.get());
+    Click(kProperties, true, 2);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowEnabled(target.get()); }));
+    EXPECT_TRUE(target.Acted());
+    EXPECT_FALSE(target.MenuShownWhenActed()) << "the item's handler ran while the menu was open";
+  }
+  {
+    SCOPED_TRACE("窗口可视 and 窗口禁止 on a hidden, disabled window show and enable it");
+    TestWindow target(nullptr, "hidden", WS_OVERLAPPEDWINDOW | WS_DISABLED, 20, 40, 200, 120);
+    SetTarget(target);
+    Click(kProperties, false, 1);
+    EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(target) != FALSE; }));
+    Click(kProperties, false, 2);
+    EXPECT_TRUE(PumpUntil([&] { return IsWindowEnabled(target) != FALSE; }));
+  }
+  {
+    SCOPED_TRACE("窗口置顶 raises the window");
+    TestWindow target(nullptr, "lower", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 40, 200, 120);
+    TestWindow upper(nullptr, "upper", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 60, 200, 120);
+    ASSERT_TRUE(IsAbove(upper, target));
+    SetTarget(target);
+    Click(kProperties, false, 0);
+    EXPECT_TRUE(PumpUntil([&] { return IsAbove(target, upper); }));
+    EXPECT_TRUE(MenuItemCaptioned("窗口置顶").Checked());
+  }
+  {
+    SCOPED_TRACE("窗口透明 makes the window translucent");
+    TestWindow target(nullptr, "translucent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 40, 200, 120);
+    SetTarget(target);
+    Click(kProperties, false, 3);
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    EXPECT_TRUE(PumpUntil([&] { return GetLayeredWindowAttributes(target, nullptr, &alpha, &flags) && alpha == 125; }));
+    EXPECT_TRUE(MenuItemCaptioned("窗口透明").Checked());
+  }
+}
+
+TEST_F(Toolbar, WindowAndOtherItemsActOnTheTarget) {
+  {
+    SCOPED_TRACE("切换至窗口(&Q) restores and activates a maximised window");
+    TestWindow target(nullptr, "maximised", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_MAXIMIZE, 20, 40, 200, 120);
+    ShowWindow(target, SW_MAXIMIZE);
+    SetTarget(target);
+    Click(kWindows, false, 3);
+    EXPECT_TRUE(PumpUntil([&] { return !IsZoomed(target) && GetForegroundWindow() == target.get(); }));
+  }
+  {
+    SCOPED_TRACE("刷新窗口数(&R) keeps the selected position");
+    树型框1().SetSelectedIndex(5);
+    TestWindow fresh(nullptr, "fresh", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 40, 200, 120);
+    Click(kWindows, true, 0);
+    EXPECT_TRUE(PumpUntil([&] {
+      return 树型框1().SelectedIndex() == 5 &&
+             platform::TreeItemText(树型框1(), 1).rfind(platform::ToText(AsHandle(fresh)) + "|", 0) == 0;
+    })) << "selected " << 树型框1().SelectedIndex();
+  }
+  {
+    SCOPED_TRACE("解禁所有按钮 and 显示所有控件 reach every child");
+    TestWindow frame(nullptr, "family", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 40, 250, 150);
+    TestWindow panel(nullptr, "panel", WS_CHILD | WS_DISABLED, 5, 5, 200, 100, frame, 1);
+    TestWindow button("Button", "b", WS_CHILD | WS_DISABLED, 5, 5, 60, 20, panel, 2);
+    // The selection fills the table, so the target comes after it.
+    树型框1().SetSelectedIndex(1);
+    SetTarget(frame);
+    Click(kOther, false, 3);
+    EXPECT_TRUE(PumpUntil([&] { return IsWindowEnabled(panel) && IsWindowEnabled(button); }));
+    Click(kOther, false, 4);
+    EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(panel) && IsWindowVisible(button); }));
+  }
+  {
+    SCOPED_TRACE("截图并复制 puts the window's bitmap on the clipboard");
+    TestWindow target(nullptr, "copied", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 40, 210, 130);
+    SetTarget(target);
+    Click(kOther, true, 1);
+    RECT r{};
+    GetWindowRect(target, &r);
+    testing_support::ReaderResult read = testing_support::ReadClipboardElsewhere("bitmap");
+    EXPECT_EQ(read.exitCode, 0u);
+    EXPECT_EQ(read.output, std::to_string(r.right - r.left) + " " + std::to_string(r.bottom - r.top) + "\n");
+  }
+  {
+    SCOPED_TRACE("标记窗口位置(&B) marks even without a handle");
+    SetHandleRow("");
+    testing_support::NewProcessWatcher watcher("rundll32.exe");
+    Click(kWindows, false, 1);
+    EXPECT_TRUE(PumpUntil([&] { return watcher.Seen(); })) << "RunDll32.exe was not started";
+  }
+}
+
+TEST_F(Toolbar, MarkButtonMarksTheTargetAndNothingWithoutOne) {
+  TestWindow target(nullptr, "marked", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 40, 200, 120);
+  HWND gone;
+  {
+    TestWindow closed(nullptr, "closed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
+    gone = closed.get();
+  }
+  const struct {
+    const char* name;
+    std::string row;
+    bool marks;
+  } cases[] = {
+      {"empty handle row", "", false},
+      {"non-numeric handle row", "abc", false},
+      {"a window", platform::ToText(AsHandle(target)), true},
+      {"a closed window", platform::ToText(AsHandle(gone)), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetHandleRow(c.row);
+    testing_support::NewProcessWatcher watcher("rundll32.exe");
+    RaiseMainWindow();
+    POINT at = ButtonPoint(kMark, false);
+    testing_support::MouseClick(at.x, at.y);
+    if (c.marks) {
+      EXPECT_TRUE(PumpUntil([&] { return watcher.Seen(); })) << "RunDll32.exe was not started";
+    } else {
+      // The input is handled in order: once the next click's menu is open, the mark click is done.
+      Click(kProperties, false);
+      EXPECT_FALSE(watcher.Seen()) << "a mark ran";
+    }
+  }
+}
+
+// A command for a URL protocol in the registry for the test's length. Windows takes it from the
+// user's classes; Wine reads only the machine's, where it goes too when the user's are not seen.
+class UrlProtocolHandler {
+ public:
+  UrlProtocolHandler(const std::string& protocol, const std::string& command) {
+    const std::string path = "Software\\Classes\\" + protocol + "\\shell\\open\\command";
+    overrides_.push_back(Override(HKEY_CURRENT_USER, path, command));
+    if (ReadDefault(HKEY_CLASSES_ROOT, protocol + "\\shell\\open\\command") != command) {
+      overrides_.push_back(Override(HKEY_LOCAL_MACHINE, path, command));
+    }
+  }
+  ~UrlProtocolHandler() {
+    for (auto it = overrides_.rbegin(); it != overrides_.rend(); ++it) Restore(*it);
+  }
+  bool Active(const std::string& protocol, const std::string& command) const {
+    return ReadDefault(HKEY_CLASSES_ROOT, protocol + "\\shell\\open\\command") == command;
+  }
+
+ private:
+  struct Saved {
+    HKEY root;
+    std::string path;
+    std::string created;  // the first key of the path that did not exist, "" when all did
+    std::optional<std::string> value;
+  };
+
+  static std::optional<std::string> ReadDefault(HKEY root, const std::string& path) {
+    char buffer[1024] = {};
+    DWORD size = sizeof(buffer) - 1;
+    if (RegGetValueA(root, path.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, buffer, &size) != ERROR_SUCCESS) {
+      return std::nullopt;
+    }
+    return std::string(buffer);
+  }
+
+  static Saved Override(HKEY root, const std::string& path, const std::string& command) {
+    Saved saved{root, path, "", ReadDefault(root, path)};
+    for (std::size_t at = path.find('\\'); ; at = path.find('\\', at + 1)) {
+      const std::string prefix = path.substr(0, at);
+      HKEY key = nullptr;
+      if (RegOpenKeyExA(root, prefix.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        saved.created = prefix;
+        break;
+      }
+      RegCloseKey(key);
+      if (at == std::string::npos) break;
+    }
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), ERROR_SUCCESS);
+    if (key) {
+      RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                     static_cast<DWORD>(command.size() + 1));
+      RegCloseKey(key);
+    }
+    return saved;
+  }
+
+  static void Restore(const Saved& saved) {
+    if (!saved.created.empty()) {
+      RegDeleteTreeA(saved.root, saved.created.c_str());
+      return;
+    }
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(saved.root, saved.path.c_str(), 0, KEY_WRITE, &key) != ERROR_SUCCESS) return;
+    if (saved.value) {
+      RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(saved.value->c_str()),
+                     static_cast<DWORD>(saved.value->size() + 1));
+    } else {
+      RegDeleteValueA(key, nullptr);
+    }
+    RegCloseKey(key);
+  }
+
+  std::vector<Saved> overrides_;
+};
+
+TEST_F(Toolbar, SiteItemsHandTheMakersHomePageToTheShell) {
+  const std::string recorder = testing_support::MarkerProgramPath();
+  const std::string command = "\"" + recorder + "\" \"%1\"";
+  UrlProtocolHandler https("https", command), http("http", command);
+  ASSERT_TRUE(https.Active("https", command) && http.Active("http", command)) << "the handlers could not be registered";
+  const struct {
+    const char* item;
+    int position;
+    std::string url;
+  } cases[] = {
+      {"Kalvuro", 7, std::string("https://") + PROBE_MAKER_HOST + "/"},
+      {"更多应用", 8, std::string("http://") + PROBE_MAKER_HOST + "/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(c.item));
+    testing_support::ClearMarkerRecord(recorder);
+    Opened opened = Click(kWindows, false, c.position);
+    ASSERT_EQ(Utf8(opened.view.items[static_cast<std::size_t>(c.position)].caption), Utf8(c.item));
+    const std::string expected = "show 1\n\"" + c.url + "\"";
+    EXPECT_TRUE(PumpUntil([&] { return testing_support::MarkerRecord(recorder) == expected; }, 15000))
+        << "recorded \"" << testing_support::MarkerRecord(recorder) << "\", expected \"" << expected << "\"";
+  }
+  testing_support::ClearMarkerRecord(recorder);
+}
+
+}  // namespace

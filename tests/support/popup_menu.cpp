@@ -1,0 +1,54 @@
+#include "tests/support/popup_menu.h"
+
+#include "tests/support/win_test.h"
+
+namespace testing_support {
+namespace {
+
+HMENU MenuOf(HWND menuWindow) { return reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0)); }
+
+int HighlightedItem(HMENU menu) {
+  const int count = GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_HILITE) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+PopupView ReadPopupMenu(HWND menuWindow) {
+  PopupView view;
+  GetWindowRect(menuWindow, &view.rect);
+  HMENU menu = MenuOf(menuWindow);
+  const int count = GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    char caption[256] = {};
+    GetMenuStringA(menu, static_cast<UINT>(i), caption, sizeof(caption), MF_BYPOSITION);
+    view.items.push_back(PopupItem{caption, (state & MF_SEPARATOR) != 0, (state & MF_CHECKED) != 0,
+                                   (state & (MF_GRAYED | MF_DISABLED)) != 0});
+  }
+  return view;
+}
+
+bool ChoosePopupItem(HWND menuWindow, int position) {
+  HMENU menu = MenuOf(menuWindow);
+  const int count = GetMenuItemCount(menu);
+  for (int step = 0; step <= count; ++step) {
+    const int highlighted = HighlightedItem(menu);
+    if (highlighted == position) {
+      KeyChord({VK_RETURN});
+      return true;
+    }
+    KeyChord({VK_DOWN});
+    const DWORD start = GetTickCount();
+    while (HighlightedItem(menu) == highlighted && GetTickCount() - start < 2000) Sleep(10);
+  }
+  DismissPopupMenu(menuWindow);
+  return false;
+}
+
+void DismissPopupMenu(HWND) { KeyChord({VK_ESCAPE}); }
+
+}  // namespace testing_support
