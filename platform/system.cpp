@@ -14,7 +14,18 @@ int ShowMessageBox(const GbkText& content, UINT flags, std::optional<GbkText> ti
   return MessageBoxA(owner, content.c_str(), caption.c_str(), flags | MB_TASKMODAL);
 }
 
-void PlayBeep() { MessageBeep(0); }
+namespace {
+int& BeepCount() {
+  static int count = 0;
+  return count;
+}
+}  // namespace
+
+void PlayBeep() {
+  ++BeepCount();
+  MessageBeep(0);
+}
+int BeepsPlayed() { return BeepCount(); }
 
 bool SetClipboardText(const GbkText& text) {
   if (!OpenClipboard(nullptr)) return false;

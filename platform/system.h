@@ -18,6 +18,8 @@ int ShowMessageBox(const GbkText& content, UINT flags, std::optional<GbkText> ti
 
 // MessageBeep(0).
 void PlayBeep();
+// How many beeps PlayBeep has played in this process, so that they can be counted.
+int BeepsPlayed();
 
 // Empties the clipboard and places the text as CF_TEXT; false when the clipboard cannot be opened.
 bool SetClipboardText(const GbkText& text);
