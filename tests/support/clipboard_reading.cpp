@@ -10,6 +10,7 @@ ReaderResult ReadClipboardElsewhere(const std::string& arguments) {
   GetTempPathA(MAX_PATH, temp);
   const std::string out = std::string(temp) + "probe-clipboard-" + std::to_string(GetCurrentProcessId()) + ".txt";
   ChildProcess reader("clipboard_reader.exe \"" + out + "\" " + arguments);
+  if (!reader.Started()) return ReaderResult{STILL_ACTIVE, ""};
   // The clipboard's owner is a window of this thread, which the system may ask things while the
   // reader runs: keep its messages flowing.
   PumpUntil([&] { return WaitForSingleObject(reader.Process(), 0) == WAIT_OBJECT_0; }, 15000);

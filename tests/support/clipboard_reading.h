@@ -7,8 +7,8 @@
 namespace testing_support {
 
 struct ReaderResult {
-  DWORD exitCode;
-  std::string output;
+  DWORD exitCode;      // 0 read, 1 clipboard busy, 2 format absent, 3 bad arguments
+  std::string output;  // what the reader wrote: the CF_TEXT bytes for "text"
 };
 
 // Runs clipboard_reader with the arguments after its output file (see the fixture) and answers its

@@ -15,7 +15,7 @@
 #include "platform/handles.h"
 #include "platform/system.h"
 #include "platform/text.h"
-#include "tests/support/clipboard_elsewhere.h"
+#include "tests/support/clipboard_reading.h"
 #include "tests/support/dialog_watcher.h"
 #include "tests/support/handled_input.h"
 #include "tests/support/program_fixture.h"
@@ -210,7 +210,7 @@ class TableActionsTest : public testing_support::ProgramFixture {
   }
 
   static void ExpectClipboardText(const GbkText& expected) {
-    const testing_support::ClipboardRead read = ReadClipboardElsewhere("text");
+    const testing_support::ReaderResult read = ReadClipboardElsewhere("text");
     ASSERT_EQ(read.exitCode, 0u) << "no text on the clipboard";
     EXPECT_EQ(read.output, expected) << Utf8(read.output) << " is not " << Utf8(expected);
   }
