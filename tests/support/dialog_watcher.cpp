@@ -1,25 +1,9 @@
 #include "tests/support/dialog_watcher.h"
 
+#include "tests/support/win_test.h"
+
 namespace testing_support {
 namespace {
-
-struct FindState {
-  const char* className;
-  DWORD processId;
-  HWND found;
-};
-
-BOOL CALLBACK FindProc(HWND hwnd, LPARAM lParam) {
-  auto* state = reinterpret_cast<FindState*>(lParam);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(hwnd, &pid);
-  if (pid != state->processId || !IsWindowVisible(hwnd)) return TRUE;
-  char cls[256] = {};
-  GetClassNameA(hwnd, cls, sizeof(cls));
-  if (lstrcmpA(cls, state->className) != 0) return TRUE;
-  state->found = hwnd;
-  return FALSE;
-}
 
 BOOL CALLBACK CollectStatic(HWND hwnd, LPARAM lParam) {
   char cls[64] = {};
@@ -36,12 +20,6 @@ BOOL CALLBACK CollectStatic(HWND hwnd, LPARAM lParam) {
 }
 
 }  // namespace
-
-HWND FindTopLevel(const char* className, DWORD processId) {
-  FindState state{className, processId, nullptr};
-  EnumWindows(FindProc, reinterpret_cast<LPARAM>(&state));
-  return state.found;
-}
 
 std::string WindowTextOf(HWND hwnd) {
   char text[4096] = {};

@@ -29,8 +29,6 @@ class DialogWatcher {
   std::thread thread_;
 };
 
-// A visible top-level window of the class in the process, or null.
-HWND FindTopLevel(const char* className, DWORD processId = GetCurrentProcessId());
 std::string WindowTextOf(HWND hwnd);
 // The texts of a dialog's static children joined by "\n": the content of a message box.
 std::string DialogStaticTexts(HWND dialog);

@@ -2,7 +2,10 @@
 
 #include "app/main_window/globals.h"
 #include "app/main_window/main_window.h"
+#include "app/property_table/property_table.h"
+#include "app/window_tree/window_tree.h"
 #include "platform/application.h"
+#include "platform/text.h"
 #include "tests/support/win_test.h"
 
 namespace testing_support {
@@ -26,6 +29,19 @@ void EndProgramWindow() {
 
 void ProgramFixture::SetUp() { ASSERT_TRUE(StartProgramWindow()); }
 void ProgramFixture::TearDown() { EndProgramWindow(); }
+
+int TreeItemHandle(int index) {
+  return platform::ToInt(TextBeforeSeparator(platform::TreeItemText(树型框1(), index), "|"));
+}
+
+int TreeIndexOf(HWND window) {
+  for (int i = 0; i < platform::TreeItemCount(树型框1()); ++i) {
+    if (TreeItemHandle(i) == AsHandle(window)) return i;
+  }
+  return -1;
+}
+
+platform::GbkText TableValue(int row) { return platform::GridGetData(高级表格1(), row, 1); }
 
 std::string ProgramPath() { return TestDirectory() + "\\..\\Ozmerith.exe"; }
 

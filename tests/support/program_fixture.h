@@ -3,7 +3,11 @@
 // globals, window) and takes it down again afterwards.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <string>
+
+#include "platform/types.h"
 
 namespace testing_support {
 
@@ -16,6 +20,13 @@ class ProgramFixture : public ::testing::Test {
 // Starts the program entry's steps up to the loaded window; false when the window did not appear.
 bool StartProgramWindow();
 void EndProgramWindow();
+
+// The handle of a tree item, read from its text as the program reads it.
+int TreeItemHandle(int index);
+// The index of the window's item in the tree as it stands, -1 when it has none.
+int TreeIndexOf(HWND window);
+// The value (column 1) of a row of the property table.
+platform::GbkText TableValue(int row);
 
 // The built program beside the test suites.
 std::string ProgramPath();

@@ -223,16 +223,16 @@ DWORD ChildProcess::WaitForExit(int limitMilliseconds) {
 }
 
 namespace {
-struct FindWindowState {
-  DWORD pid;
+struct FindState {
   const char* className;
+  DWORD processId;
   HWND found;
 };
-BOOL CALLBACK FindProcessWindow(HWND hwnd, LPARAM lParam) {
-  auto* state = reinterpret_cast<FindWindowState*>(lParam);
+BOOL CALLBACK FindProc(HWND hwnd, LPARAM lParam) {
+  auto* state = reinterpret_cast<FindState*>(lParam);
   DWORD pid = 0;
   GetWindowThreadProcessId(hwnd, &pid);
-  if (pid != state->pid || !IsWindowVisible(hwnd)) return TRUE;
+  if (pid != state->processId || !IsWindowVisible(hwnd)) return TRUE;
   if (state->className) {
     char cls[256] = {};
     GetClassNameA(hwnd, cls, sizeof(cls));
@@ -243,15 +243,16 @@ BOOL CALLBACK FindProcessWindow(HWND hwnd, LPARAM lParam) {
 }
 }  // namespace
 
-HWND ChildProcess::WaitForWindow(int limitMilliseconds, const char* className) {
-  FindWindowState state{id_, className, nullptr};
-  PumpUntil(
-      [&] {
-        EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&state));
-        return state.found != nullptr;
-      },
-      limitMilliseconds);
+HWND FindTopLevel(const char* className, DWORD processId) {
+  FindState state{className, processId, nullptr};
+  EnumWindows(FindProc, reinterpret_cast<LPARAM>(&state));
   return state.found;
+}
+
+HWND ChildProcess::WaitForWindow(int limitMilliseconds, const char* className) {
+  HWND found = nullptr;
+  PumpUntil([&] { return (found = FindTopLevel(className, id_)) != nullptr; }, limitMilliseconds);
+  return found;
 }
 
 std::string Utf8(const std::string& gbk) {

@@ -89,6 +89,9 @@ class ChildProcess {
   DWORD id_ = 0;
 };
 
+// The first visible top-level window of the process, of the class unless that is null; or null.
+HWND FindTopLevel(const char* className, DWORD processId = GetCurrentProcessId());
+
 // The directory of the running test program, without a trailing backslash.
 std::string TestDirectory();
 

@@ -37,13 +37,7 @@ class PluginSelection : public testing_support::ProgramFixture {
     ProgramFixture::TearDown();
   }
 
-  static int IndexOf(HWND window) {
-    platform::TreeBox& tree = 树型框1();
-    for (int i = 0; i < platform::TreeItemCount(tree); ++i) {
-      if (platform::ToInt(TextBeforeSeparator(platform::TreeItemText(tree, i), "|")) == AsHandle(window)) return i;
-    }
-    return -1;
-  }
+  static int IndexOf(HWND window) { return testing_support::TreeIndexOf(window); }
 
   // Clicks the item's text in the tree, as the user selects it.
   static void ClickItem(int index) {
@@ -88,7 +82,7 @@ TEST_F(PluginSelection, EveryLaterSelectionSendsThePluginWindowTheDecimalHandle)
   const int next = 树型框1().SelectedIndex() + 1;
   ASSERT_LT(next, platform::TreeItemCount(树型框1()));
   testing_support::KeyChord({VK_DOWN});
-  expectSent(platform::ToInt(TextBeforeSeparator(platform::TreeItemText(树型框1(), next), "|")));
+  expectSent(testing_support::TreeItemHandle(next));
 }
 
 }  // namespace

@@ -18,9 +18,7 @@ namespace {
 
 class RefreshTree : public testing_support::ProgramFixture {
  protected:
-  static int ItemHandle(int index) {
-    return platform::ToInt(TextBeforeSeparator(platform::TreeItemText(树型框1(), index), "|"));
-  }
+  static int ItemHandle(int index) { return testing_support::TreeItemHandle(index); }
 };
 
 TEST_F(RefreshTree, SelectsTheItemAtTheSamePositionOfTheNewTree) {

@@ -59,14 +59,8 @@ class FinderTest : public testing_support::ProgramFixture {
     return frame;
   }
 
-  static int IndexOf(HWND window) {
-    platform::TreeBox& tree = 树型框1();
-    for (int i = 0; i < platform::TreeItemCount(tree); ++i) {
-      if (platform::ToInt(TextBeforeSeparator(platform::TreeItemText(tree, i), "|")) == AsHandle(window)) return i;
-    }
-    return -1;
-  }
-  static GbkText Row(int row) { return platform::GridGetData(高级表格1(), row, 1); }
+  static int IndexOf(HWND window) { return testing_support::TreeIndexOf(window); }
+  static GbkText Row(int row) { return testing_support::TableValue(row); }
   static std::vector<GbkText> Rows() {
     std::vector<GbkText> rows;
     for (int row = 1; row <= 15; ++row) rows.push_back(Row(row));

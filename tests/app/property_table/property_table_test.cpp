@@ -16,7 +16,7 @@ namespace {
 
 class PropertyTableTest : public testing_support::ProgramFixture {
  protected:
-  GbkText Row(int row) { return platform::GridGetData(高级表格1(), row, 1); }
+  GbkText Row(int row) { return testing_support::TableValue(row); }
 };
 
 GbkText ThisProgramPath() {

@@ -175,7 +175,7 @@ class TableActionsTest : public testing_support::ProgramFixture {
     ASSERT_TRUE(testing_support::PumpUntil([] { return GetForegroundWindow() == MainWindow().Handle(); }));
   }
 
-  static GbkText Value(int row) { return platform::GridGetData(高级表格1(), row, 1); }
+  static GbkText Value(int row) { return testing_support::TableValue(row); }
 
   static POINT CellCentre(int row, int column) {
     const RECT cell = 高级表格1().CellRect(row, column);

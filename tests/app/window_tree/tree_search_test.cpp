@@ -57,14 +57,7 @@ struct SearchWindows {
   }();
 };
 
-// The item of a window in the tree as it stands, -1 when it has none.
-int IndexOf(HWND window) {
-  platform::TreeBox& tree = 树型框1();
-  for (int i = 0; i < platform::TreeItemCount(tree); ++i) {
-    if (platform::ToInt(TextBeforeSeparator(platform::TreeItemText(tree, i), "|")) == AsHandle(window)) return i;
-  }
-  return -1;
-}
+int IndexOf(HWND window) { return testing_support::TreeIndexOf(window); }
 
 bool ItemShown(int index) {
   platform::TreeBox& tree = 树型框1();

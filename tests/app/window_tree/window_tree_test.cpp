@@ -23,15 +23,8 @@ namespace {
 
 class WindowTreeTest : public testing_support::ProgramFixture {
  protected:
-  // The index of the window's item, -1 when it has none.
-  static int IndexOf(HWND window) {
-    platform::TreeBox& tree = 树型框1();
-    for (int i = 0; i < platform::TreeItemCount(tree); ++i) {
-      if (platform::ToInt(TextBeforeSeparator(platform::TreeItemText(tree, i), "|")) == AsHandle(window)) return i;
-    }
-    return -1;
-  }
-  static GbkText Row(int row) { return platform::GridGetData(高级表格1(), row, 1); }
+  static int IndexOf(HWND window) { return testing_support::TreeIndexOf(window); }
+  static GbkText Row(int row) { return testing_support::TableValue(row); }
 };
 
 void AppendRecord(ByteArray& out, const GbkText& text, int picture, HWND window, int depth) {
