@@ -37,6 +37,9 @@ int ImageListAddPicture(ByteArray& list, const ByteArray& picture,
 // of another size are scaled, one that cannot be decoded is blank); the caller destroys it.
 HIMAGELIST CreateNativeImageList(const ByteArray& list);
 
+// The header of a 32-bit, uncompressed, top-down DIB of the size.
+BITMAPINFO TopDownDibInfo(int width, int height);
+
 // A 32-bit top-down DIB section decoded from BMP bytes, or null.
 HBITMAP DecodeBmp(const ByteArray& bmp);
 

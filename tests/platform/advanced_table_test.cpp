@@ -12,6 +12,7 @@
 
 #include "platform/application.h"
 #include "platform/handles.h"
+#include "platform/image_list.h"
 #include "tests/support/win_test.h"
 
 namespace {
@@ -142,12 +143,7 @@ class ClientCapture {
   explicit ClientCapture(HWND hwnd) {
     RECT client{};
     GetClientRect(hwnd, &client);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = client.right;
-    info.bmiHeader.biHeight = -client.bottom;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    BITMAPINFO info = platform::TopDownDibInfo(client.right, client.bottom);
     void* bits = nullptr;
     dc_.reset(CreateCompatibleDC(nullptr));
     bitmap_.reset(CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));

@@ -37,12 +37,7 @@ struct DecodeCase {
 // The pixels of a decoded DIB section, read back through GDI.
 Pixels SectionPixels(HBITMAP section, int width, int height) {
   Pixels out(static_cast<std::size_t>(width) * height);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
+  BITMAPINFO info = platform::TopDownDibInfo(width, height);
   HDC screen = GetDC(nullptr);
   GetDIBits(screen, section, 0, static_cast<UINT>(height), out.data(), &info, DIB_RGB_COLORS);
   ReleaseDC(nullptr, screen);
@@ -196,12 +191,7 @@ TEST(ImageListBytes, UndecodablePicturesLeaveTheListAsItWas) {
 // Draws each image of the list on green and answers its pixels, top row first, as 0x00RRGGBB.
 std::vector<Pixels> DrawnOnGreen(HIMAGELIST native) {
   std::vector<Pixels> images;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = 16;
-  info.bmiHeader.biHeight = -16;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
+  BITMAPINFO info = platform::TopDownDibInfo(16, 16);
   void* bits = nullptr;
   platform::GdiObject target(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   platform::MemoryDc dc(CreateCompatibleDC(nullptr));

@@ -60,6 +60,15 @@ class FinderTest : public testing_support::ProgramFixture {
   }
 
   static int IndexOf(HWND window) { return testing_support::TreeIndexOf(window); }
+  // Refreshes the tree, selects the window's item and brings the program to the front; answers
+  // the item's index, -1 when the window has none.
+  int SelectInFreshTree(HWND window) {
+    RefreshWindowTree();
+    const int index = IndexOf(window);
+    if (index != -1) 树型框1().SetSelectedIndex(index);
+    Activate();
+    return index;
+  }
   static GbkText Row(int row) { return testing_support::TableValue(row); }
   static std::vector<GbkText> Rows() {
     std::vector<GbkText> rows;
@@ -198,11 +207,8 @@ TEST_F(FinderTest, DragOverTheProgramsOwnWindowProbesNothingAndTheDropSelectsThe
 
 TEST_F(FinderTest, PressAndReleaseWithoutMovingChangesNothingButTheFocus) {
   TestWindow kept(nullptr, "kept", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 700, 100, 300, 200);
-  RefreshWindowTree();
-  const int index = IndexOf(kept);
+  const int index = SelectInFreshTree(kept);
   ASSERT_NE(index, -1);
-  树型框1().SetSelectedIndex(index);
-  Activate();
   struct Case {
     const char* name;
     bool held;  // else the release waits in the queue when the press is handled
@@ -277,11 +283,8 @@ TEST_F(FinderTest, DropOverAWindowWithoutATreeItemLeavesTheSelectionAsItWas) {
 
 TEST_F(FinderTest, MovingOverTheFinderWithoutPressingStartsNothing) {
   TestWindow kept(nullptr, "kept", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 700, 100, 300, 200);
-  RefreshWindowTree();
-  const int index = IndexOf(kept);
+  const int index = SelectInFreshTree(kept);
   ASSERT_NE(index, -1);
-  树型框1().SetSelectedIndex(index);
-  Activate();
   SetFocus(编辑框1().Handle());
   const std::vector<GbkText> rows = Rows();
   TickCounter ticks(MainWindow().Handle());

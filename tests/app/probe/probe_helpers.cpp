@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/handles.h"
+#include "platform/image_list.h"
 #include "tests/support/win_test.h"
 
 namespace probe_test {
@@ -37,13 +38,7 @@ void PaintPattern(HWND hwnd) {
         rows[static_cast<std::size_t>(y) * w + x] = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
       }
     }
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = platform::TopDownDibInfo(w, h);
     SetDIBitsToDevice(dc, 0, 0, w, h, 0, 0, 0, h, rows.data(), &info, DIB_RGB_COLORS);
   }
   EndPaint(hwnd, &ps);
@@ -181,13 +176,7 @@ ScreenImage CaptureScreen(const RECT& area) {
   image.area = area;
   int w = area.right - area.left, h = area.bottom - area.top;
   if (w <= 0 || h <= 0) return image;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = platform::TopDownDibInfo(w, h);
   void* bits = nullptr;
   platform::GdiObject section(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   platform::WindowDc screen(nullptr);
