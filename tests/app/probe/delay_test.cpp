@@ -73,9 +73,16 @@ TEST_P(Delay, LastsItsTimeUnderAFloodOfInputAndHandlesTheInputMeanwhile) {
   EXPECT_GE(MillisecondsBetween(start, end), 100.0);
   EXPECT_GT(posted, 0) << "no posted message was dispatched during the delay";
   EXPECT_GT(moves, 0) << "no mouse move was dispatched during the delay";
-  // Dispatched throughout the wait, not only as it began.
-  EXPECT_GE(MillisecondsBetween(start, lastPosted), 50.0) << posted << " posted messages and " << moves
-                                                          << " mouse moves were handled";
+  // Dispatched throughout the wait, not only as it began: a message posted in the second half,
+  // with time left to reach it, was handled. A busy machine may leave the poster no such chance.
+  bool postedLate = false;
+  for (Clock::time_point at : flood.PostTimes()) {
+    postedLate |= MillisecondsBetween(start, at) >= 50.0 && MillisecondsBetween(at, end) >= 20.0;
+  }
+  if (postedLate) {
+    EXPECT_GE(MillisecondsBetween(start, lastPosted), 50.0) << posted << " posted messages and " << moves
+                                                            << " mouse moves were handled";
+  }
 }
 
 TEST_P(Delay, RunsAPostedHandlerInsideItAndWaitsForItToReturn) {

@@ -130,21 +130,29 @@ COLORREF PatternColour(int x, int y) {
 }
 
 InputFlood::InputFlood(HWND target, bool moveMouse)
-    : thread_([this, target, moveMouse] {
-        RECT r{};
-        GetWindowRect(target, &r);
-        for (int i = 0; !stop_; ++i) {
-          if (PostMessageA(target, WM_APP, 0, 0)) ++posted_;
-          if (moveMouse) testing_support::MouseMoveTo(r.left + 10 + (i % 2) * 10, r.top + 10 + i % 7);
+    : poster_([this, target] {
+        while (!stop_) {
+          if (PostMessageA(target, WM_APP, 0, 0)) postTimes_.push_back(Clock::now());
           Sleep(1);
         }
-      }) {}
+      }) {
+  if (!moveMouse) return;
+  mover_ = std::thread([this, target] {
+    RECT r{};
+    GetWindowRect(target, &r);
+    for (int i = 0; !stop_; ++i) {
+      testing_support::MouseMoveTo(r.left + 10 + (i % 2) * 10, r.top + 10 + i % 7);
+      Sleep(1);
+    }
+  });
+}
 
 InputFlood::~InputFlood() { Stop(); }
 
 void InputFlood::Stop() {
   stop_ = true;
-  if (thread_.joinable()) thread_.join();
+  if (poster_.joinable()) poster_.join();
+  if (mover_.joinable()) mover_.join();
 }
 
 SteadyPoster::SteadyPoster(HWND target)

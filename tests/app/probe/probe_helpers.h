@@ -42,19 +42,21 @@ class CountingWindow {
 // The pattern a CountingWindow paints at a client point: neighbouring pixels differ.
 COLORREF PatternColour(int x, int y);
 
-// A second thread that, until it is stopped, posts WM_APP to the window and moves the mouse to
-// and fro inside the window's rectangle, about once a millisecond each.
+// Two more threads that, until they are stopped, post WM_APP to the window and move the mouse to
+// and fro inside the window's rectangle, about once a millisecond each. The poster has a thread of
+// its own so that slow mouse input never thins out the posts.
 class InputFlood {
  public:
   InputFlood(HWND target, bool moveMouse);
   ~InputFlood();
   void Stop();
-  int Posted() const { return posted_; }
+  // When each message was posted, in order; read after Stop().
+  const std::vector<Clock::time_point>& PostTimes() const { return postTimes_; }
 
  private:
   std::atomic<bool> stop_{false};
-  std::atomic<int> posted_{0};
-  std::thread thread_;
+  std::vector<Clock::time_point> postTimes_;
+  std::thread poster_, mover_;
 };
 
 // Posts WM_APP to the window whenever the previous one has been handled: the window's hook then
