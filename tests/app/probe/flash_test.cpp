@@ -13,6 +13,7 @@ using probe_test::AtMostFrameChanged;
 using probe_test::CaptureScreen;
 using probe_test::Clock;
 using probe_test::CountingWindow;
+using probe_test::FramedTarget;
 using probe_test::Describe;
 using probe_test::FrameShown;
 using probe_test::MillisecondsBetween;
@@ -62,11 +63,9 @@ struct PenCase {
 };
 
 TEST_P(Flash, ShowsTheNotXorFrameForAWhileThenGivesEveryPixelBack) {
-  CountingWindow target(RECT{300, 200, 620, 440});
-  ASSERT_TRUE(PumpUntil([&] { return target.Painted(); }));
-  RECT frame{};
-  GetWindowRect(target.get(), &frame);
-  RECT area = AroundOnScreen(frame, 6);
+  FramedTarget target;
+  ASSERT_TRUE(target.painted);
+  const RECT frame = target.frame, area = target.area;
   const PenCase cases[] = {
       {"width and colour omitted", std::nullopt, std::nullopt, 3, kRed},
       {"width 0 reads as 3", 0, std::nullopt, 3, kRed},
@@ -84,11 +83,9 @@ TEST_P(Flash, ShowsTheNotXorFrameForAWhileThenGivesEveryPixelBack) {
 }
 
 TEST_P(Flash, WithoutEraseLeavesTheFrameUntilItIsDrawnAgain) {
-  CountingWindow target(RECT{300, 200, 620, 440});
-  ASSERT_TRUE(PumpUntil([&] { return target.Painted(); }));
-  RECT frame{};
-  GetWindowRect(target.get(), &frame);
-  RECT area = AroundOnScreen(frame, 6);
+  FramedTarget target;
+  ASSERT_TRUE(target.painted);
+  const RECT frame = target.frame, area = target.area;
   ScreenImage before = StableScreen(area);
   GetParam().flash(AsHandle(target.get()), std::nullopt, std::nullopt, false);
   EXPECT_TRUE(FrameShown(before, CaptureScreen(area), frame, 3, kRed));

@@ -10,10 +10,10 @@
 #include "tests/support/program_watch.h"
 #include "tests/support/win_test.h"
 
-using probe_test::AroundOnScreen;
 using probe_test::CaptureScreen;
 using probe_test::Clock;
 using probe_test::CountingWindow;
+using probe_test::FramedTarget;
 using probe_test::MillisecondsBetween;
 using probe_test::SameScreen;
 using probe_test::ScreenImage;
@@ -40,11 +40,9 @@ std::string DescribeRuns(const std::vector<FrameState>& runs, Clock::time_point 
 }
 
 TEST(MarkWindowPosition, BlinksTheFrameFiveTimesThenStartsTheDesktopSettingsCommand) {
-  CountingWindow target(RECT{300, 200, 620, 440});
-  ASSERT_TRUE(PumpUntil([&] { return target.Painted(); }));
-  RECT frame{};
-  GetWindowRect(target.get(), &frame);
-  RECT area = AroundOnScreen(frame, 6);
+  FramedTarget target;
+  ASSERT_TRUE(target.painted);
+  const RECT frame = target.frame, area = target.area;
   ScreenImage before = StableScreen(area);
   POINT probe{frame.left, (frame.top + frame.bottom) / 2};
   COLORREF hidden = before.At(probe.x, probe.y), shown = probe_test::NotXor(RGB(255, 0, 0), hidden);

@@ -129,6 +129,12 @@ COLORREF PatternColour(int x, int y) {
   return RGB((x * 29 + y * 7) & 255, (y * 31 + x * 3) & 255, ((x ^ y) * 13) & 255);
 }
 
+FramedTarget::FramedTarget() : CountingWindow(RECT{300, 200, 620, 440}) {
+  painted = testing_support::PumpUntil([this] { return Painted(); });
+  GetWindowRect(get(), &frame);
+  area = AroundOnScreen(frame, 6);
+}
+
 InputFlood::InputFlood(HWND target, bool moveMouse)
     : poster_([this, target] {
         while (!stop_) {

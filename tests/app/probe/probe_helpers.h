@@ -39,6 +39,16 @@ class CountingWindow {
   bool painted_ = false;
 };
 
+// The frame tests' target: a painted pattern window, its window rectangle and the screen area
+// just around that rectangle.
+class FramedTarget : public CountingWindow {
+ public:
+  FramedTarget();
+  bool painted = false;
+  RECT frame{};
+  RECT area{};
+};
+
 // The pattern a CountingWindow paints at a client point: neighbouring pixels differ.
 COLORREF PatternColour(int x, int y);
 
