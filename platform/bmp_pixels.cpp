@@ -1,5 +1,7 @@
 #include "platform/bmp_pixels.h"
 
+#include "platform/byte_order.h"
+
 namespace platform {
 
 namespace {
@@ -7,10 +9,6 @@ namespace {
 constexpr std::uint32_t kRgb = 0, kBitFields = 3;
 constexpr std::int64_t kMaxSide = 16384;
 
-std::uint32_t Read16(const ByteArray& b, std::size_t at) { return b[at] | (b[at + 1] << 8); }
-std::uint32_t Read32(const ByteArray& b, std::size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
 
 // One channel of a bit-field pixel, widened to 8 bits.
 struct Channel {
@@ -35,14 +33,14 @@ struct Channel {
 std::optional<BmpPixels> DecodeBmpPixels(const ByteArray& bmp) {
   constexpr std::size_t kFileHeader = 14, kInfoHeader = 40;
   if (bmp.size() < kFileHeader + kInfoHeader || bmp[0] != 'B' || bmp[1] != 'M') return std::nullopt;
-  std::uint32_t pixelOffset = Read32(bmp, 10);
-  std::uint32_t headerSize = Read32(bmp, 14);
+  std::uint32_t pixelOffset = ReadLe32(bmp, 10);
+  std::uint32_t headerSize = ReadLe32(bmp, 14);
   if (headerSize < kInfoHeader || headerSize > bmp.size() - kFileHeader) return std::nullopt;
-  auto width = static_cast<std::int32_t>(Read32(bmp, 18));
-  auto height = static_cast<std::int32_t>(Read32(bmp, 22));
-  std::uint32_t bitCount = Read16(bmp, 28);
-  std::uint32_t compression = Read32(bmp, 30);
-  std::uint32_t coloursUsed = Read32(bmp, 46);
+  auto width = static_cast<std::int32_t>(ReadLe32(bmp, 18));
+  auto height = static_cast<std::int32_t>(ReadLe32(bmp, 22));
+  std::uint32_t bitCount = ReadLe16(bmp, 28);
+  std::uint32_t compression = ReadLe32(bmp, 30);
+  std::uint32_t coloursUsed = ReadLe32(bmp, 46);
   bool topDown = height < 0;
   std::int64_t rows = topDown ? -static_cast<std::int64_t>(height) : height;
   if (width <= 0 || width > kMaxSide || rows == 0 || rows > kMaxSide) return std::nullopt;
@@ -60,14 +58,14 @@ std::optional<BmpPixels> DecodeBmpPixels(const ByteArray& bmp) {
     std::size_t entries = std::size_t{1} << bitCount;
     if (coloursUsed != 0 && coloursUsed < entries) entries = coloursUsed;
     if (entries > (bmp.size() - tableOffset) / 4) return std::nullopt;
-    for (std::size_t i = 0; i < entries; ++i) palette.push_back(Read32(bmp, tableOffset + 4 * i) & 0xFFFFFF);
+    for (std::size_t i = 0; i < entries; ++i) palette.push_back(ReadLe32(bmp, tableOffset + 4 * i) & 0xFFFFFF);
   }
   Channel red(0x7C00), green(0x03E0), blue(0x001F), alpha(0);
   if (bitFields) {
-    red = Channel(Read32(bmp, 54));
-    green = Channel(Read32(bmp, 58));
-    blue = Channel(Read32(bmp, 62));
-    if (headerSize >= 56) alpha = Channel(Read32(bmp, 66));
+    red = Channel(ReadLe32(bmp, 54));
+    green = Channel(ReadLe32(bmp, 58));
+    blue = Channel(ReadLe32(bmp, 62));
+    if (headerSize >= 56) alpha = Channel(ReadLe32(bmp, 66));
   }
 
   std::int64_t stride = (static_cast<std::int64_t>(width) * bitCount + 31) / 32 * 4;
@@ -93,7 +91,7 @@ std::optional<BmpPixels> DecodeBmpPixels(const ByteArray& bmp) {
           break;
         }
         case 16: {
-          std::uint32_t v = Read16(bmp, row + 2 * x);
+          std::uint32_t v = ReadLe16(bmp, row + 2 * x);
           pixel = (alpha.Extract(v) << 24) | (red.Extract(v) << 16) | (green.Extract(v) << 8) | blue.Extract(v);
           break;
         }
@@ -103,7 +101,7 @@ std::optional<BmpPixels> DecodeBmpPixels(const ByteArray& bmp) {
           break;
         }
         case 32: {
-          std::uint32_t v = Read32(bmp, row + 4 * x);
+          std::uint32_t v = ReadLe32(bmp, row + 4 * x);
           pixel = bitFields ? (alpha.Extract(v) << 24) | (red.Extract(v) << 16) | (green.Extract(v) << 8) | blue.Extract(v)
                             : v;
           break;

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "platform/byte_order.h"
+
 namespace platform {
 namespace {
 
@@ -48,8 +50,7 @@ bool WriteData(int file, const char* text) { return WriteData(file, GbkText(text
 
 bool WriteData(int file, std::int32_t value) {
   unsigned char bytes[4];
-  auto v = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(v >> (8 * i));
+  WriteLe32(bytes, static_cast<std::uint32_t>(value));
   return WriteRaw(file, bytes, 4);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/picture_box.h"
 
+#include "platform/byte_order.h"
 #include "platform/image_list.h"
 #include "platform/window.h"
 
@@ -9,19 +10,14 @@ namespace {
 
 constexpr const char* kPictureClass = "OzmerithPicture";
 
-std::uint16_t Read16(const ByteArray& b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8)); }
-std::uint32_t Read32(const ByteArray& b, std::size_t at) {
-  return static_cast<std::uint32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24));
-}
-
 }  // namespace
 
 // The first image of an icon (type 1) or cursor (type 2) file; null for any other bytes.
 HICON CreateIconFromFileBytes(const ByteArray& bytes) {
-  if (bytes.size() < 22 || Read16(bytes, 0) != 0) return nullptr;
-  std::uint16_t type = Read16(bytes, 2);
-  if ((type != 1 && type != 2) || Read16(bytes, 4) < 1) return nullptr;
-  std::uint32_t size = Read32(bytes, 14), offset = Read32(bytes, 18);
+  if (bytes.size() < 22 || ReadLe16(bytes, 0) != 0) return nullptr;
+  std::uint16_t type = ReadLe16(bytes, 2);
+  if ((type != 1 && type != 2) || ReadLe16(bytes, 4) < 1) return nullptr;
+  std::uint32_t size = ReadLe32(bytes, 14), offset = ReadLe32(bytes, 18);
   if (offset > bytes.size() || size > bytes.size() - offset) return nullptr;
   ByteArray resource;
   if (type == 2) {

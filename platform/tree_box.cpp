@@ -10,13 +10,6 @@ namespace platform {
 
 namespace {
 
-constexpr std::size_t kRecordNumbers = 5 * 4;
-
-std::int32_t ReadInt(const ByteArray& b, std::size_t at) {
-  return static_cast<std::int32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
-                                   (static_cast<std::uint32_t>(b[at + 3]) << 24));
-}
-
 UINT ItemState(std::int32_t flags) {
   auto bits = static_cast<std::uint32_t>(flags);
   return ((bits & 1) ? TVIS_BOLD : 0) | ((bits & 2) ? TVIS_EXPANDED : 0) | INDEXTOSTATEIMAGEMASK((bits >> 28) & 0xF);
@@ -32,27 +25,6 @@ int HowFromAction(UINT action) {
 }
 
 }  // namespace
-
-std::vector<TreeItemInfo> ParseTreeContent(const ByteArray& content) {
-  std::vector<TreeItemInfo> items;
-  std::size_t at = 0;
-  while (at < content.size()) {
-    std::size_t end = at;
-    while (end < content.size() && content[end] != 0) ++end;
-    if (end == content.size() || content.size() - (end + 1) < kRecordNumbers) break;
-    TreeItemInfo item;
-    item.text.assign(content.begin() + at, content.begin() + end);
-    std::size_t numbers = end + 1;
-    item.image = ReadInt(content, numbers);
-    item.selectedImage = ReadInt(content, numbers + 4);
-    item.data = ReadInt(content, numbers + 8);
-    item.flags = ReadInt(content, numbers + 12);
-    item.depth = ReadInt(content, numbers + 16);
-    items.push_back(std::move(item));
-    at = numbers + kRecordNumbers;
-  }
-  return items;
-}
 
 TreeBox::~TreeBox() {
   if (Handle()) {

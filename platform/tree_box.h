@@ -4,31 +4,17 @@
 // inside the write, and only when the selection changes; a user's selection raises it with how 0
 // (keyboard) or 1 (mouse) once the native control has handled the input. A right button press on an
 // item's picture or text selects the item (raising SelectionChanged when that changes it), then
-// raises ItemRightClicked.
-//
-// Record: the item text with its zero byte, then five little-endian int32: image, selected image,
-// item data, flags (bit 0 bold, bit 1 expanded, bits 28-31 state picture) and depth. A record
-// deeper than the one before starts that item's children; a shallower one returns to its level.
+// raises ItemRightClicked. The records are laid out in tree_content.h.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <vector>
 
 #include "platform/image_list.h"
+#include "platform/tree_content.h"
 #include "platform/unit.h"
 
 namespace platform {
-
-struct TreeItemInfo {
-  GbkText text;
-  int image = 0, selectedImage = 0;
-  std::int32_t data = 0;
-  std::int32_t flags = 0;
-  int depth = 0;
-};
-
-// Splits a record block into items; a truncated last record is dropped.
-std::vector<TreeItemInfo> ParseTreeContent(const ByteArray& content);
 
 class TreeBox : public Unit {
  public:

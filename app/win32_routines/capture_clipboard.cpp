@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "app/property_table/property_table.h"
+#include "platform/bmp_win32.h"
 #include "platform/handles.h"
 #include "platform/picture_object.h"
 
 namespace {
 
-constexpr std::size_t kFileHeaderSize = 14;
 constexpr int kMaxColourEntries = 256;
 
 // GetDIBits writes up to 256 colour entries after the header at 8 bits per pixel or fewer.
@@ -17,15 +17,6 @@ struct DibInfo {
   BITMAPINFOHEADER header;
   RGBQUAD colours[kMaxColourEntries];
 };
-
-void PutUint16(platform::ByteArray& bytes, std::size_t at, std::uint16_t value) {
-  bytes[at] = static_cast<unsigned char>(value);
-  bytes[at + 1] = static_cast<unsigned char>(value >> 8);
-}
-
-void PutUint32(platform::ByteArray& bytes, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));
-}
 
 }  // namespace
 
@@ -40,19 +31,20 @@ int ColourTableEntries(const BITMAPINFOHEADER& header) {
 
 platform::ByteArray BmpBytesFromDib(const BITMAPINFOHEADER& header, const RGBQUAD* colours,
                                     const platform::ByteArray& pixels) {
-  BITMAPINFOHEADER info = header;
-  info.biSize = sizeof(BITMAPINFOHEADER);
-  info.biCompression = BI_RGB;
-  const std::size_t tableSize = static_cast<std::size_t>(ColourTableEntries(info)) * sizeof(RGBQUAD);
-  const std::size_t offBits = kFileHeaderSize + info.biSize + tableSize;
-  const std::size_t imageSize = info.biSizeImage;
+  platform::BmpInfoHeader info = platform::ToBmpInfoHeader(header);
+  info.size = platform::kBmpInfoHeaderSize;
+  info.compression = BI_RGB;
+  const std::size_t tableSize = static_cast<std::size_t>(ColourTableEntries(header)) * sizeof(RGBQUAD);
+  const std::size_t offBits = platform::kBmpFileHeaderSize + platform::kBmpInfoHeaderSize + tableSize;
+  const std::size_t imageSize = info.sizeImage;
 
   platform::ByteArray bytes(offBits + imageSize, 0);
-  PutUint16(bytes, 0, 0x4D42);
-  PutUint32(bytes, 2, static_cast<std::uint32_t>(offBits + imageSize));
-  PutUint32(bytes, 10, static_cast<std::uint32_t>(offBits));
-  std::memcpy(bytes.data() + kFileHeaderSize, &info, sizeof(info));
-  if (tableSize > 0) std::memcpy(bytes.data() + kFileHeaderSize + info.biSize, colours, tableSize);
+  platform::BmpFileHeader file;
+  file.size = static_cast<std::uint32_t>(offBits + imageSize);
+  file.offBits = static_cast<std::uint32_t>(offBits);
+  platform::WriteBmpFileHeader(bytes.data(), file);
+  platform::WriteBmpInfoHeader(bytes.data() + platform::kBmpFileHeaderSize, info);
+  if (tableSize > 0) std::memcpy(bytes.data() + offBits - tableSize, colours, tableSize);
   std::memcpy(bytes.data() + offBits, pixels.data(), imageSize < pixels.size() ? imageSize : pixels.size());
   return bytes;
 }

@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include "app/window_tree/window_tree.h"
+#include "platform/bmp_format.h"
+#include "platform/byte_order.h"
 #include "platform/image_list.h"
 
 // resources/tree_images.bmp, embedded by the build.
@@ -14,39 +16,26 @@ extern const std::size_t tree_image_strip_file_size;
 
 namespace {
 
-constexpr std::size_t kFileHeaderSize = 14;
-constexpr std::size_t kInfoHeaderSize = 40;
+using platform::ReadLe16;
+using platform::ReadLe32;
+
+constexpr std::size_t kHeadersSize = platform::kBmpFileHeaderSize + platform::kBmpInfoHeaderSize;
 constexpr std::size_t kRowBytes = kTreeImageSize * 4;
 constexpr std::size_t kPixelBytes = kRowBytes * kTreeImageSize;
 
-std::uint32_t Read32(const platform::ByteArray& bytes, std::size_t at) {
-  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
-std::uint16_t Read16(const platform::ByteArray& bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-void Write32(platform::ByteArray& bytes, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));
-}
-void Write16(platform::ByteArray& bytes, std::size_t at, std::uint16_t value) {
-  bytes[at] = static_cast<unsigned char>(value);
-  bytes[at + 1] = static_cast<unsigned char>(value >> 8);
-}
-
 // A file header, a BITMAPINFOHEADER and room for one 16 x 16 picture at 32 bits.
 platform::ByteArray EmptySlice() {
-  constexpr std::size_t offset = kFileHeaderSize + kInfoHeaderSize;
-  platform::ByteArray bmp(offset + kPixelBytes, 0);
-  bmp[0] = 'B';
-  bmp[1] = 'M';
-  Write32(bmp, 2, static_cast<std::uint32_t>(bmp.size()));
-  Write32(bmp, 10, offset);
-  Write32(bmp, 14, kInfoHeaderSize);
-  Write32(bmp, 18, kTreeImageSize);
-  Write32(bmp, 22, kTreeImageSize);  // positive: bottom-up rows
-  Write16(bmp, 26, 1);
-  Write16(bmp, 28, 32);
-  Write32(bmp, 34, kPixelBytes);
+  platform::ByteArray bmp(kHeadersSize + kPixelBytes, 0);
+  platform::BmpFileHeader file;
+  file.size = static_cast<std::uint32_t>(bmp.size());
+  file.offBits = kHeadersSize;
+  platform::WriteBmpFileHeader(bmp.data(), file);
+  platform::BmpInfoHeader info;
+  info.width = kTreeImageSize;
+  info.height = kTreeImageSize;  // positive: bottom-up rows
+  info.bitCount = 32;
+  info.sizeImage = kPixelBytes;
+  platform::WriteBmpInfoHeader(bmp.data() + platform::kBmpFileHeaderSize, info);
   return bmp;
 }
 
@@ -57,12 +46,12 @@ platform::ByteArray TreeImageStrip() {
 }
 
 std::vector<platform::ByteArray> SliceTreeImages(const platform::ByteArray& strip) {
-  if (strip.size() < kFileHeaderSize + kInfoHeaderSize || strip[0] != 'B' || strip[1] != 'M') return {};
-  const std::uint32_t pixelOffset = Read32(strip, 10);
-  const auto width = static_cast<std::int32_t>(Read32(strip, 18));
-  const auto height = static_cast<std::int32_t>(Read32(strip, 22));
-  if (Read32(strip, 14) < kInfoHeaderSize || Read16(strip, 28) != 32 || Read32(strip, 30) != BI_RGB ||
-      height != kTreeImageSize || width < kTreeImageSize) {
+  if (strip.size() < kHeadersSize || strip[0] != 'B' || strip[1] != 'M') return {};
+  const std::uint32_t pixelOffset = ReadLe32(strip, 10);
+  const auto width = static_cast<std::int32_t>(ReadLe32(strip, 18));
+  const auto height = static_cast<std::int32_t>(ReadLe32(strip, 22));
+  if (ReadLe32(strip, 14) < platform::kBmpInfoHeaderSize || ReadLe16(strip, 28) != 32 ||
+      ReadLe32(strip, 30) != BI_RGB || height != kTreeImageSize || width < kTreeImageSize) {
     return {};
   }
   const std::size_t stripRowBytes = static_cast<std::size_t>(width) * 4;
@@ -73,7 +62,7 @@ std::vector<platform::ByteArray> SliceTreeImages(const platform::ByteArray& stri
     platform::ByteArray slice = EmptySlice();
     // Both are bottom-up, so row y of the slice is row y of the strip.
     for (int y = 0; y < kTreeImageSize; ++y) {
-      std::memcpy(&slice[kFileHeaderSize + kInfoHeaderSize + y * kRowBytes],
+      std::memcpy(&slice[kHeadersSize + y * kRowBytes],
                   &strip[pixelOffset + y * stripRowBytes + picture * kRowBytes], kRowBytes);
     }
     slices.push_back(std::move(slice));
