@@ -7,6 +7,7 @@
 #include "platform/bmp_win32.h"
 #include "platform/handles.h"
 #include "platform/picture_object.h"
+#include "platform/window_image.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ platform::ByteArray CaptureWindowBmp(int window) {
   platform::GdiObject bitmap(CreateCompatibleBitmap(screen.get(), width, height));
   if (!memory || !bitmap) return {};
   platform::SelectedObject selected(memory.get(), bitmap.get());
-  if (!PrintWindow(hwnd, memory.get(), 0)) return {};
+  if (!platform::PaintWindowImage(hwnd, memory.get(), width, height)) return {};
 
   BITMAP record{};
   GetObjectA(bitmap.get(), sizeof(record), &record);

@@ -6,9 +6,10 @@
 
 bool IsValidWindow(int window);
 
-// The window, frame included, painted into a bitmap of its size and serialised as a BMP file:
-// file header, info header, the colour table at 8 bits per pixel or fewer, pixel rows. Empty bytes
-// for a handle that names no window or a window that does not paint.
+// The window, frame included, painted into a bitmap of its size (platform::PaintWindowImage) and
+// serialised as a BMP file: file header, info header, the colour table at 8 bits per pixel or
+// fewer, pixel rows. Empty bytes for a handle that names no window, or for a window that can be
+// neither asked to paint nor read from the screen.
 platform::ByteArray CaptureWindowBmp(int window);
 
 // Colour-table entries a DIB of this header carries: none above 8 bits per pixel.
