@@ -1,36 +1,10 @@
 #pragma once
-// The main window: its controls and menus by their designer names, and its own two handlers.
-#include "platform/advanced_table.h"
-#include "platform/menu.h"
-#include "platform/picture_box.h"
-#include "platform/simple_controls.h"
-#include "platform/timer.h"
-#include "platform/toolbar.h"
-#include "platform/tree_box.h"
-#include "platform/window.h"
+// The main window: its template and its own two handlers.
+#include "app/shared/controls.h"
 #include "platform/window_data.h"
-
-constexpr const char* kMainWindowName = "MainWindow";
 
 // The window template: settings, controls, menus, toolbar buttons and event bindings.
 const platform::WindowData& MainWindowData();
 
-platform::Window& MainWindow();
-platform::PicBox& 图片框1();
-platform::Timer& 时钟1();
-platform::ToolBar& 工具条1();
-platform::Label& 标签1();
-platform::EditBox& 编辑框1();
-platform::Button& 按钮_查找();
-platform::AdvancedTable& 高级表格1();
-platform::TreeBox& 树型框1();
-platform::Menu& 菜单属性();
-platform::Menu& 菜单窗口数();
-platform::Menu& 其他();
-// A menu item of the main window, known by its caption.
-platform::MenuItem& MenuItemCaptioned(const char* caption);
-
 void OnMainWindowCreated(const platform::EventArgs& = {});
 void OnMainWindowResized(const platform::EventArgs& = {});
-// Lets pending mouse-button and keyboard input through; one GetInputState call when there is none.
-void PumpPendingInput();

@@ -1,10 +1,10 @@
 // The main window as data: its settings, controls, menus, toolbar buttons and event bindings.
-#include "app/main_window/finder_cursor.h"
 #include "app/main_window/main_window.h"
 #include "app/main_window/toolbar_menus.h"
 #include "app/operations/operations.h"
 #include "app/probe/finder.h"
 #include "app/property_table/table_actions.h"
+#include "app/shared/finder_cursor.h"
 #include "app/window_tree/tree_search.h"
 #include "app/window_tree/window_tree.h"
 

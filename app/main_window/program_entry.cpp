@@ -1,7 +1,7 @@
 #include "app/main_window/program_entry.h"
 
-#include "app/main_window/globals.h"
 #include "app/main_window/main_window.h"
+#include "app/shared/globals.h"
 #include "platform/application.h"
 
 int ProgramEntry() {

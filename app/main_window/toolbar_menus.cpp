@@ -6,7 +6,7 @@
 #include "app/main_window/main_window.h"
 #include "app/operations/operations.h"
 #include "app/probe/delay_flash.h"
-#include "app/property_table/property_table.h"
+#include "app/win32_routines/window_queries.h"
 
 namespace {
 

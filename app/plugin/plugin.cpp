@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "app/main_window/globals.h"
-#include "app/main_window/main_window.h"
+#include "app/shared/controls.h"
+#include "app/shared/globals.h"
 #include "platform/application.h"
 #include "platform/handles.h"
 #include "platform/system.h"

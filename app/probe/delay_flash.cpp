@@ -4,7 +4,7 @@
 #include <chrono>
 #include <limits>
 
-#include "app/property_table/property_table.h"
+#include "app/win32_routines/window_queries.h"
 #include "platform/application.h"
 #include "platform/handles.h"
 #include "platform/system.h"

@@ -2,12 +2,13 @@
 
 #include <optional>
 
-#include "app/main_window/finder_cursor.h"
-#include "app/main_window/globals.h"
-#include "app/main_window/main_window.h"
 #include "app/probe/delay_flash.h"
 #include "app/property_table/property_table.h"
-#include "app/window_tree/window_tree.h"
+#include "app/shared/controls.h"
+#include "app/shared/finder_cursor.h"
+#include "app/shared/globals.h"
+#include "app/shared/tree_item.h"
+#include "app/win32_routines/window_queries.h"
 #include "platform/system.h"
 #include "platform/text.h"
 

@@ -4,7 +4,7 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
-#include "app/main_window/main_window.h"
+#include "app/shared/controls.h"
 #include "platform/handles.h"
 #include "platform/system.h"
 

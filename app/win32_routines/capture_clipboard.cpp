@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/property_table/property_table.h"
+#include "app/win32_routines/window_queries.h"
 #include "platform/bmp_win32.h"
 #include "platform/handles.h"
 #include "platform/picture_object.h"

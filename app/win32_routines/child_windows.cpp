@@ -1,7 +1,7 @@
 #include "app/win32_routines/child_windows.h"
 
-#include "app/main_window/globals.h"
-#include "app/property_table/property_table.h"
+#include "app/shared/globals.h"
+#include "app/win32_routines/window_queries.h"
 #include "platform/text.h"
 
 int EnumerateChildWindows(int parent, platform::IntArray& list, const platform::GbkText& filter) {

@@ -3,7 +3,7 @@
 #include <commdlg.h>
 #include <shlobj.h>
 
-#include "app/property_table/property_table.h"
+#include "app/win32_routines/window_queries.h"
 #include "platform/files.h"
 #include "platform/text.h"
 

@@ -1,7 +1,7 @@
 #include "app/window_tree/tree_search.h"
 
-#include "app/main_window/globals.h"
-#include "app/main_window/main_window.h"
+#include "app/shared/controls.h"
+#include "app/shared/globals.h"
 #include "platform/system.h"
 #include "platform/text.h"
 

@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
-#include "app/main_window/globals.h"
-#include "app/main_window/main_window.h"
 #include "app/probe/delay_flash.h"
 #include "app/property_table/class_tables.h"
 #include "app/property_table/property_table.h"
+#include "app/shared/controls.h"
+#include "app/shared/globals.h"
+#include "app/shared/tree_item.h"
+#include "app/win32_routines/window_queries.h"
 #include "platform/memory_file.h"
 #include "platform/text.h"
 
@@ -93,12 +95,6 @@ int GetWindowIconIndex(const GbkText& className, int window) {
   if (!rule) return kFallbackPicture;
   if (rule->byButtonStyle) return ButtonPicture(ButtonKindFromStyle(GetWindowLongA(AsHwnd(window), GWL_STYLE)));
   return rule->result;
-}
-
-GbkText TextBeforeSeparator(const GbkText& text, const GbkText& separator, int start, bool ignoreCase) {
-  const int position = platform::FindSubtext(text, separator, start <= 0 ? 1 : start, ignoreCase);
-  if (position == -1) return GbkText();
-  return platform::TextLeft(text, position - 1);
 }
 
 void OnTreeSelectionChanged(const platform::EventArgs&) {

@@ -10,7 +10,5 @@ void RefreshWindowTree();
 int GetDesktopHandle();
 void AddWindowSubtree(int file, int depth, int window);
 int GetWindowIconIndex(const platform::GbkText& className, int window);
-platform::GbkText TextBeforeSeparator(const platform::GbkText& text, const platform::GbkText& separator,
-                                      int start = 0, bool ignoreCase = false);
 void OnTreeSelectionChanged(const platform::EventArgs& args = {});
 void OnTreeRightClick(const platform::EventArgs& = {});

@@ -1,8 +1,9 @@
 #include "tests/support/program_fixture.h"
 
-#include "app/main_window/globals.h"
 #include "app/main_window/main_window.h"
-#include "app/property_table/property_table.h"
+#include "app/shared/globals.h"
+#include "app/shared/tree_item.h"
+#include "app/win32_routines/window_queries.h"
 #include "app/window_tree/window_tree.h"
 #include "platform/application.h"
 #include "platform/text.h"

@@ -3,8 +3,8 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include "app/main_window/globals.h"
-#include "app/property_table/property_table.h"
+#include "app/shared/globals.h"
+#include "app/win32_routines/window_queries.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/win_test.h"
 

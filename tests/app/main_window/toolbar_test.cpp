@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/main_window/main_window.h"
-#include "app/property_table/property_table.h"
+#include "app/win32_routines/window_queries.h"
 #include "app/window_tree/window_tree.h"
 #include "platform/text.h"
 #include "tests/support/clipboard_reading.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/main_window/main_window.h"
-#include "app/property_table/property_table.h"
+#include "app/win32_routines/window_queries.h"
 #include "tests/support/operation_targets.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/program_watch.h"

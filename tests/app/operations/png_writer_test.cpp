@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/property_table/property_table.h"
 #include "app/win32_routines/capture_clipboard.h"
+#include "app/win32_routines/window_queries.h"
 #include "platform/files.h"
 #include "tests/support/image_reader.h"
 #include "tests/support/pattern_window.h"

@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/main_window/globals.h"
 #include "app/main_window/main_window.h"
 #include "app/operations/operations.h"
-#include "app/property_table/property_table.h"
+#include "app/shared/globals.h"
+#include "app/win32_routines/window_queries.h"
 #include "app/window_tree/window_tree.h"
 #include "platform/text.h"
 #include "tests/support/program_fixture.h"

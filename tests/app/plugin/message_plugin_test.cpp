@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "app/main_window/globals.h"
 #include "app/main_window/main_window.h"
 #include "app/operations/operations.h"
+#include "app/shared/globals.h"
 #include "platform/application.h"
 #include "platform/dll_call.h"
 #include "platform/text.h"

@@ -6,10 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/main_window/finder_cursor.h"
-#include "app/main_window/globals.h"
 #include "app/main_window/main_window.h"
 #include "app/property_table/property_table.h"
+#include "app/shared/finder_cursor.h"
+#include "app/shared/globals.h"
+#include "app/win32_routines/window_queries.h"
 #include "app/window_tree/window_tree.h"
 #include "platform/text.h"
 #include "tests/app/probe/drag_helpers.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/probe/delay_flash.h"
-#include "app/property_table/property_table.h"
+#include "app/win32_routines/window_queries.h"
 #include "platform/system.h"
 #include "tests/app/probe/probe_helpers.h"
 #include "tests/support/program_watch.h"

@@ -1,4 +1,5 @@
 #include "app/property_table/property_table.h"
+#include "app/win32_routines/window_queries.h"
 
 #include <gtest/gtest.h>
 

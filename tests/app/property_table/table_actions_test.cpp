@@ -12,6 +12,7 @@
 
 #include "app/main_window/main_window.h"
 #include "app/property_table/property_table.h"
+#include "app/win32_routines/window_queries.h"
 #include "platform/handles.h"
 #include "platform/system.h"
 #include "platform/text.h"

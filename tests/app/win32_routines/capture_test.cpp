@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/property_table/property_table.h"
 #include "app/win32_routines/capture_clipboard.h"
+#include "app/win32_routines/window_queries.h"
 #include "platform/files.h"
 #include "platform/picture_object.h"
-#include "tests/support/pattern_window.h"
 #include "tests/support/image_reader.h"
+#include "tests/support/pattern_window.h"
 #include "tests/support/win_test.h"
 
 namespace {

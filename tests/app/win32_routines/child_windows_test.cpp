@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/main_window/globals.h"
-#include "app/property_table/property_table.h"
+#include "app/shared/globals.h"
+#include "app/win32_routines/window_queries.h"
 #include "tests/support/win_test.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/property_table/property_table.h"
 #include "app/win32_routines/capture_clipboard.h"
+#include "app/win32_routines/window_queries.h"
 #include "platform/files.h"
 #include "platform/system.h"
 #include "tests/support/clipboard_reading.h"

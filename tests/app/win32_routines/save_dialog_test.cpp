@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/property_table/property_table.h"
 #include "app/win32_routines/folders_dialog.h"
+#include "app/win32_routines/window_queries.h"
 #include "platform/files.h"
 #include "tests/support/dialog_watcher.h"
 #include "tests/support/save_dialog_driver.h"

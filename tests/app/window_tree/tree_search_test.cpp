@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window/globals.h"
 #include "app/main_window/main_window.h"
-#include "app/property_table/property_table.h"
+#include "app/shared/globals.h"
+#include "app/shared/tree_item.h"
+#include "app/win32_routines/window_queries.h"
 #include "app/window_tree/window_tree.h"
 #include "platform/system.h"
 #include "platform/text.h"

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/main_window/globals.h"
 #include "app/main_window/main_window.h"
-#include "app/property_table/property_table.h"
+#include "app/shared/globals.h"
+#include "app/shared/tree_item.h"
+#include "app/win32_routines/window_queries.h"
 #include "platform/memory_file.h"
 #include "platform/text.h"
 #include "tests/support/dialog_watcher.h"
@@ -118,16 +119,6 @@ TEST_F(WindowTreeTest, PictureOfEachClassByTheTableInOrder) {
     }
     EXPECT_EQ(GetWindowIconIndex(c.className, window), c.expected);
   }
-}
-
-TEST(TextBeforeSeparator, TakesTheTextBeforeTheFirstSeparator) {
-  EXPECT_EQ(TextBeforeSeparator("123|Button|a|b", "|"), "123");
-  EXPECT_EQ(TextBeforeSeparator("-5|x", "|"), "-5");
-  EXPECT_EQ(TextBeforeSeparator("no separator", "|"), "");
-  EXPECT_EQ(TextBeforeSeparator("", "|"), "");
-  EXPECT_EQ(TextBeforeSeparator("|lead", "|"), "");
-  EXPECT_EQ(TextBeforeSeparator("a|b|c", "|", 3), "a|b") << "a start past the first one";
-  EXPECT_EQ(TextBeforeSeparator("a|b", "|", -4), "a") << "a start below 1 counts as 1";
 }
 
 TEST_F(WindowTreeTest, SelectionTellsThePluginWindowExpandsTheItemAndFillsTheTable) {

@@ -1,4 +1,4 @@
-#include "app/main_window/globals.h"
+#include "app/shared/globals.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "app/main_window/finder_cursor.h"
+#include "app/shared/finder_cursor.h"
 
 #include <windows.h>
 

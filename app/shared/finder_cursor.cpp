@@ -1,4 +1,4 @@
-#include "app/main_window/finder_cursor.h"
+#include "app/shared/finder_cursor.h"
 
 // resources/finder.cur, embedded by the build.
 extern const unsigned char finder_cursor_file[];

@@ -1,0 +1,30 @@
+#pragma once
+// The main window's controls and menus by their designer names, for every routine that works on them.
+#include "platform/advanced_table.h"
+#include "platform/menu.h"
+#include "platform/picture_box.h"
+#include "platform/simple_controls.h"
+#include "platform/timer.h"
+#include "platform/toolbar.h"
+#include "platform/tree_box.h"
+#include "platform/window.h"
+
+constexpr const char* kMainWindowName = "MainWindow";
+
+platform::Window& MainWindow();
+platform::PicBox& 图片框1();
+platform::Timer& 时钟1();
+platform::ToolBar& 工具条1();
+platform::Label& 标签1();
+platform::EditBox& 编辑框1();
+platform::Button& 按钮_查找();
+platform::AdvancedTable& 高级表格1();
+platform::TreeBox& 树型框1();
+platform::Menu& 菜单属性();
+platform::Menu& 菜单窗口数();
+platform::Menu& 其他();
+// A menu item of the main window, known by its caption.
+platform::MenuItem& MenuItemCaptioned(const char* caption);
+
+// Lets pending mouse-button and keyboard input through; one GetInputState call when there is none.
+void PumpPendingInput();
