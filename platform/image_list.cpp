@@ -1,5 +1,6 @@
 #include "platform/image_list.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/bmp_pixels.h"
@@ -43,8 +44,16 @@ void AddMaskedImage(HIMAGELIST native, BmpPixels picture, std::optional<std::uin
 HIMAGELIST CreateNativeImageList(const ByteArray& list) {
   auto entries = ReadImageListEntries(list).value_or(std::vector<ImageListEntry>{});
   constexpr int size = kImageListPictureSize;
-  HIMAGELIST native = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, static_cast<int>(entries.size()), 8);
+  const int count = static_cast<int>(entries.size());
+  // Grows by at least as many images as it starts with, so appending rarely moves what it holds.
+  HIMAGELIST native = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, count, std::max(count, 32));
   if (!native) return nullptr;
+  AddNativeImages(native, list, entries);
+  return native;
+}
+
+void AddNativeImages(HIMAGELIST native, const ByteArray& list, const std::vector<ImageListEntry>& entries) {
+  constexpr int size = kImageListPictureSize;
   for (const ImageListEntry& entry : entries) {
     ByteArray bytes(list.begin() + entry.offset, list.begin() + entry.offset + entry.length);
     auto pixels = DecodeBmpPixels(bytes);
@@ -61,7 +70,6 @@ HIMAGELIST CreateNativeImageList(const ByteArray& list) {
     if (entry.transparent != kNoTransparentColour) transparent = entry.transparent;
     AddMaskedImage(native, std::move(*pixels), transparent);
   }
-  return native;
 }
 
 BITMAPINFO TopDownDibInfo(int width, int height) {

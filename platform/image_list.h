@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <optional>
+#include <vector>
 
 #include "platform/handles.h"
 #include "platform/image_list_bytes.h"
@@ -23,6 +24,9 @@ constexpr int kImageListPictureSize = 16;
 // A native 16 x 16 masked image list holding the list's pictures, one image per picture (pictures
 // of another size are scaled, one that cannot be decoded is blank); the caller destroys it.
 HIMAGELIST CreateNativeImageList(const ByteArray& list);
+// Adds the pictures of these entries of the list to a native list made by CreateNativeImageList,
+// in order, one image each.
+void AddNativeImages(HIMAGELIST native, const ByteArray& list, const std::vector<ImageListEntry>& entries);
 
 // The header of a 32-bit, uncompressed, top-down DIB of the size.
 BITMAPINFO TopDownDibInfo(int width, int height);

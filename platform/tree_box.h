@@ -8,6 +8,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/image_list.h"
@@ -34,7 +36,8 @@ class TreeBox : public Unit {
   // selected and no event has been raised.
   void SetTreeContent(const ByteArray& content);
   const ByteArray& ImageList() const { return imageList_; }
-  // Replaces the tree's image list (image-list bytes, see image_list.h).
+  // Replaces the tree's image list (image-list bytes, see image_list.h). A list that keeps every
+  // picture of the one shown and adds more only adds those to the native list.
   void SetImageList(const ByteArray& imageList);
 
   int ItemCount() const { return static_cast<int>(items_.size()); }
@@ -52,10 +55,14 @@ class TreeBox : public Unit {
   void Select(int index, int how);
   void FirePendingSelection();
   void InsertItems();
+  // Takes a list equal to imageList_, or one that extends it, without rebuilding the native list.
+  bool TakeExtendedImageList(const ByteArray& imageList);
   ByteArray content_, imageList_;
   std::vector<TreeItemInfo> items_;
   std::vector<HTREEITEM> handles_;  // parallel to items_
   NativeImageList native_;
+  // How many pictures imageList_ holds while they fill it to its end and native_ shows them.
+  std::optional<std::uint32_t> shownPictures_;
   WNDPROC nativeProc_ = nullptr;  // the tree view's own procedure, beneath the subclasses
   bool loading_ = false;    // native selection notifications are not events during a load
   bool focusing_ = false;   // in TakeFocus, during which the native control may not select
