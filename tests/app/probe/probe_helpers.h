@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/screen_image.h"
+
 namespace probe_test {
 
 using Clock = std::chrono::steady_clock;
@@ -84,16 +86,9 @@ class SteadyPoster {
   std::thread thread_;
 };
 
-// Screen pixels of an area, read through the screen's device context.
-struct ScreenImage {
-  RECT area{};
-  std::vector<COLORREF> pixels;
-  COLORREF At(int x, int y) const;
-  bool Contains(int x, int y) const;
-};
-ScreenImage CaptureScreen(const RECT& area);
-// Waits until two captures a little apart are equal, so that nothing is still being painted.
-ScreenImage StableScreen(const RECT& area);
+using testing_support::CaptureScreen;
+using testing_support::ScreenImage;
+using testing_support::StableScreen;
 // The area grown by the margin on every side and cut to the screen.
 RECT AroundOnScreen(const RECT& area, int margin);
 
