@@ -251,8 +251,8 @@ LRESULT Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (created_ && !rescaling_ && wParam != SIZE_MINIMIZED) RaiseResized();
       break;
     case WM_DPICHANGED:
-      // Both halves carry the same DPI; the window takes it from here, not from a query, so that
-      // it follows the message it was sent.
+      // The DPI comes with the message, not from a query: the window follows what it was told.
+      if (HIWORD(wParam) == 0 || !lParam) break;
       OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_MOVE:
