@@ -18,6 +18,7 @@
 #include "tests/app/main_window/layout_checks.h"
 #include "tests/support/child_case.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/win_test.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ struct RegistryKeyTraits {
 };
 using RegistryKey = platform::UniqueHandle<HKEY, RegistryKeyTraits>;
 
-// The desktop's DPI for the processes started while it lives; then the setting as it was.
+// The desktop's DPI for the processes started while it holds; then the setting as it was.
 class DesktopDpiSetting {
  public:
   explicit DesktopDpiSetting(int dpi) {
@@ -48,12 +49,16 @@ class DesktopDpiSetting {
     EXPECT_EQ(RegSetValueExA(key_.get(), kValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)),
               ERROR_SUCCESS);
   }
-  ~DesktopDpiSetting() {
+  ~DesktopDpiSetting() { Restore(); }
+  // Puts the setting back as it was; once is enough.
+  void Restore() {
+    if (!key_) return;
     if (had_) {
       RegSetValueExA(key_.get(), kValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&old_), sizeof(old_));
     } else {
       RegDeleteValueA(key_.get(), kValue);
     }
+    key_.reset();
   }
   DesktopDpiSetting(const DesktopDpiSetting&) = delete;
   DesktopDpiSetting& operator=(const DesktopDpiSetting&) = delete;
@@ -72,7 +77,17 @@ TEST_P(DesktopScale, WindowControlsTextsAndPicturesFollowTheDesktopsDpi) {
   SetEnvironmentVariableA(kDpiVariable, std::to_string(GetParam()).c_str());
   testing_support::ChildCase child("DesktopScaleChild.DISABLED_LaysItselfOutAtTheDesktopsDpi");
   SetEnvironmentVariableA(kDpiVariable, nullptr);
-  const DWORD exitCode = child.Process().WaitForExit(120000);
+  // Once the child has its window its DPI is fixed: the setting goes back at once, so that no other
+  // process of the run can start at this DPI.
+  testing_support::ChildProcess& process = child.Process();
+  testing_support::PumpUntil(
+      [&] {
+        return testing_support::FindTopLevel("OzmerithWindow", process.Id()) != nullptr ||
+               WaitForSingleObject(process.Process(), 0) == WAIT_OBJECT_0;
+      },
+      60000);
+  setting.Restore();
+  const DWORD exitCode = process.WaitForExit(120000);
   if (exitCode == kDpiNotTaken) GTEST_SKIP() << "this Wine gave the new process another DPI than LogPixels holds";
   EXPECT_EQ(exitCode, 0u) << "the child's failures at " << GetParam() << " DPI are in the output above";
 }
