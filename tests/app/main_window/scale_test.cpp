@@ -80,6 +80,7 @@ TEST_P(DesktopScale, WindowControlsTextsAndPicturesFollowTheDesktopsDpi) {
   // Once the child has its window its DPI is fixed: the setting goes back at once, so that no other
   // process of the run can start at this DPI.
   testing_support::ChildProcess& process = child.Process();
+  ASSERT_TRUE(process.Started());
   testing_support::PumpUntil(
       [&] {
         return testing_support::FindTopLevel("OzmerithWindow", process.Id()) != nullptr ||
