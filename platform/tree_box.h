@@ -24,6 +24,7 @@ class TreeBox : public Unit {
   ~TreeBox() override;
   void Create(HWND parent) override;
   bool OnNotify(NMHDR* header, LRESULT& result) override;
+  void OnDpiChanged() override;
 
   // -1 when no item is selected.
   int SelectedIndex() const;
@@ -36,7 +37,8 @@ class TreeBox : public Unit {
   // selected and no event has been raised.
   void SetTreeContent(const ByteArray& content);
   const ByteArray& ImageList() const { return imageList_; }
-  // Replaces the tree's image list (image-list bytes, see image_list.h). A list that keeps every
+  // Replaces the tree's image list (image-list bytes, see image_list.h). The native list shows the
+  // pictures at the window's scale; the bytes stay as they were given. A list that keeps every
   // picture of the one shown and adds more only adds those to the native list.
   void SetImageList(const ByteArray& imageList);
 
@@ -57,6 +59,8 @@ class TreeBox : public Unit {
   void InsertItems();
   // Takes a list equal to imageList_, or one that extends it, without rebuilding the native list.
   bool TakeExtendedImageList(const ByteArray& imageList);
+  // Puts a native list made afresh from the image-list bytes, at the current scale, on the tree.
+  void InstallNativeImages();
   ByteArray content_, imageList_;
   std::vector<TreeItemInfo> items_;
   std::vector<HTREEITEM> handles_;  // parallel to items_

@@ -11,9 +11,9 @@
 
 namespace test_bmp {
 
-// Draws each image of the list on green and answers its pixels, top row first, as 0x00RRGGBB.
-inline std::vector<Pixels> DrawnOnGreen(HIMAGELIST native) {
-  constexpr int size = platform::kImageListPictureSize;
+// Draws each image of the list, of size x size pixels, on green and answers its pixels, top row
+// first, as 0x00RRGGBB.
+inline std::vector<Pixels> DrawnOnGreen(HIMAGELIST native, int size = platform::kImageListPictureSize) {
   std::vector<Pixels> images;
   BITMAPINFO info = platform::TopDownDibInfo(size, size);
   void* bits = nullptr;

@@ -399,4 +399,30 @@ TEST(NativeImageList, OneMaskedSixteenPixelImagePerPicture) {
   EXPECT_EQ(drawn[5], Pixels(256, kYellow));
 }
 
+// At a larger scale every picture is drawn at the scaled size by nearest pixel: each pixel one of
+// the picture's own colours, the block's edges where the source pixels fall, the mask scaled with it.
+TEST(NativeImageList, PicturesAtAScaledSizeAreCrispAndKeepTheirMask) {
+  ByteArray list;
+  ASSERT_EQ(platform::ImageListAddPicture(list, MakeBmp(16, 16, 24, test_bmp::Block(16, 16, kMagenta, kBlue, 4, 4, 12, 12))), 0);
+  ASSERT_EQ(platform::ImageListAddPicture(list, MakeBmp(8, 8, 24, Pixels(64, kYellow)), COLORREF{CLR_NONE}), 1);
+  const ByteArray before = list;
+  const struct {
+    int size, blockStart, blockEnd;
+  } cases[] = {{20, 5, 15}, {24, 6, 18}, {32, 8, 24}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.size << " x " << c.size);
+    platform::NativeImageList native(platform::CreateNativeImageList(list, c.size));
+    ASSERT_TRUE(native);
+    int cx = 0, cy = 0;
+    ImageList_GetIconSize(native.get(), &cx, &cy);
+    EXPECT_EQ(cx, c.size);
+    EXPECT_EQ(cy, c.size);
+    std::vector<Pixels> drawn = DrawnOnGreen(native.get(), c.size);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0], test_bmp::Block(c.size, c.size, kGreen, kBlue, c.blockStart, c.blockStart, c.blockEnd, c.blockEnd));
+    EXPECT_EQ(drawn[1], Pixels(static_cast<std::size_t>(c.size) * c.size, kYellow)) << "another size scales to it too";
+  }
+  EXPECT_EQ(list, before) << "the bytes stay as they are";
+}
+
 }  // namespace

@@ -42,8 +42,13 @@ bool ChoosePopupItem(HWND menuWindow, int position) {
       return true;
     }
     KeyChord({VK_DOWN});
+    // The menu takes the highlight off the old item before it puts it on the next one: a read in
+    // between sees none, and must not count as a step, or the next Down skips an item.
     const DWORD start = GetTickCount();
-    while (HighlightedItem(menu) == highlighted && GetTickCount() - start < 2000) Sleep(10);
+    for (int now = HighlightedItem(menu); (now == highlighted || now < 0) && GetTickCount() - start < 2000;
+         now = HighlightedItem(menu)) {
+      Sleep(10);
+    }
   }
   DismissPopupMenu(menuWindow);
   return false;
