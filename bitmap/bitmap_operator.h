@@ -3,10 +3,12 @@
 // reads, and a packed DIB (info header, colour table, pixel rows), which is what the object hands out.
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
+#include "platform/handles.h"
 #include "platform/types.h"
 
 class BitmapOperator {
@@ -69,13 +71,44 @@ class BitmapOperator {
   bool DrawToWindow(int window);
 
  private:
+  // The screen's device context, borrowed with GetDC and given back with ReleaseDC.
+  struct ScreenDcTraits {
+    static HDC Invalid() { return nullptr; }
+    static bool Valid(HDC h) { return h != nullptr; }
+    static void Close(HDC h) { ReleaseDC(nullptr, h); }
+  };
+  // What selecting the section into the memory device context displaced, selected back on release.
+  struct Displaced {
+    HDC dc;
+    HGDIOBJ previous;
+  };
+  struct DisplacedTraits {
+    static Displaced Invalid() { return Displaced{nullptr, nullptr}; }
+    static bool Valid(const Displaced& d) { return d.previous != nullptr && d.previous != HGDI_ERROR; }
+    static void Close(const Displaced& d) { SelectObject(d.dc, d.previous); }
+  };
+
+  // Builds the memory device context and the section from the packed DIB's header and colour
+  // table and selects it; false, holding none of them, when one cannot be made.
+  bool CreateSectionFromPackedDib(HDC reference);
+  // The capture core: lays out the packed DIB, creates the section, copies the source into it
+  // (unless source is null) and the section's pixels into the packed copy.
+  bool CaptureInto(HDC reference, HDC source, int sourceX, int sourceY, int width, int height, int bitCount);
+  // Bytes of pixel memory the section really has; 0 without a section or with pixels elsewhere.
+  std::size_t SectionImageBytes() const;
+  // The section's pixels into the packed copy's pixel area, never more than both hold.
+  void CopySectionToPacked();
+  void RefreshIfDirty();
+
+  // Members in their documented order; releasing them in reverse order (the selection, the section,
+  // the memory device context, the screen's device context) is the order GDI needs.
   platform::ByteArray palette2;
   platform::ByteArray palette16;
   platform::ByteArray palette256;
-  HDC screenDc = nullptr;
-  HDC memoryDc = nullptr;
-  HBITMAP dibSection = nullptr;
-  HGDIOBJ previousBitmap = nullptr;
+  platform::UniqueHandle<HDC, ScreenDcTraits> screenDc;
+  platform::MemoryDc memoryDc;
+  platform::GdiObject dibSection;
+  platform::UniqueHandle<Displaced, DisplacedTraits> previousBitmap;
   platform::ByteArray packedDib;
   void* dibBits = nullptr;
   bool pixelsDirty = false;
