@@ -380,6 +380,11 @@ std::uint32_t BitmapOperator::GetPixelColor(int x, int y) {
 }
 
 bool BitmapOperator::SetPixelColor(int x, int y, std::uint32_t colour) {
+  // Some GDIs answer success for a point outside a memory bitmap; such a write sets nothing.
+  BITMAP facts;
+  if (!ReadBitmapFacts(dibSection.get(), facts) || x < 0 || y < 0 || x >= facts.bmWidth || y >= facts.bmHeight) {
+    return false;
+  }
   if (!SetPixelV(memoryDc.get(), x, y, colour)) return false;
   pixelsDirty = true;
   return true;

@@ -4,7 +4,6 @@
 // use them too.
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 
 #include "platform/byte_order.h"
 #include "platform/types.h"
@@ -41,10 +40,8 @@ inline platform::ByteArray PlainBitFields(platform::ByteArray bmp) {
   const bool sixteen = platform::ReadLe16(bmp, 28) == 16;
   platform::WriteLe32(bmp, 30, 3);
   platform::ByteArray masks;
-  for (std::uint32_t mask : sixteen ? std::initializer_list<std::uint32_t>{0x7C00u, 0x03E0u, 0x001Fu}
-                                    : std::initializer_list<std::uint32_t>{0xFF0000u, 0xFF00u, 0xFFu}) {
-    platform::AppendLe32(masks, mask);
-  }
+  const std::uint32_t sixteenBits[] = {0x7C00u, 0x03E0u, 0x001Fu}, thirtyTwoBits[] = {0xFF0000u, 0xFF00u, 0xFFu};
+  for (std::uint32_t mask : sixteen ? sixteenBits : thirtyTwoBits) platform::AppendLe32(masks, mask);
   bmp.insert(bmp.begin() + 54, masks.begin(), masks.end());
   platform::WriteLe32(bmp, 2, static_cast<std::uint32_t>(bmp.size()));
   MovePixels(bmp, 12);
