@@ -27,6 +27,8 @@ class BitmapOperator {
   std::unique_ptr<BitmapOperator> CloneInstance() const;
   void Reset();
   void BuildDefaultPalettes();
+  // Through the temporary file <temporary folder>位图操作_载入位图_<process id>_<thread id>_<n>.bmp,
+  // n the first number whose name nobody has taken; the file is removed again before it answers.
   bool LoadFromBytes(const platform::ByteArray& bmpBytes);
   bool ParseBmpBytes(const platform::ByteArray& bmpBytes);
   bool LoadFromFile(const platform::GbkText& path);
