@@ -253,12 +253,15 @@ void BitmapOperator::SyncPixelData() {
 bool BitmapOperator::BuildDibHeader(int width, int height, int bitCount) {
   const std::optional<dib::Layout> layout = dib::LayOut(width, height, bitCount);
   if (!layout) return false;
+  std::optional<platform::ByteArray> packed;
   switch (bitCount) {
-    case 1: packedDib = dib::BuildPackedDib(*layout, palette2); break;
-    case 4: packedDib = dib::BuildPackedDib(*layout, palette16); break;
-    case 8: packedDib = dib::BuildPackedDib(*layout, palette256); break;
-    default: packedDib = dib::BuildPackedDib(*layout, platform::ByteArray()); break;
+    case 1: packed = dib::BuildPackedDib(*layout, palette2); break;
+    case 4: packed = dib::BuildPackedDib(*layout, palette16); break;
+    case 8: packed = dib::BuildPackedDib(*layout, palette256); break;
+    default: packed = dib::BuildPackedDib(*layout, platform::ByteArray()); break;
   }
+  if (!packed) return false;
+  packedDib = std::move(*packed);
   return true;
 }
 
@@ -272,8 +275,7 @@ bool BitmapOperator::ConvertDepth(int bitCount) {
   auto oldDc = std::move(memoryDc);
   platform::ByteArray oldPacked = std::exchange(packedDib, platform::ByteArray());
   void* oldBits = std::exchange(dibBits, nullptr);
-  BuildDibHeader(facts.bmWidth, facts.bmHeight, bitCount);
-  if (!CreateSectionFromPackedDib(screenDc.get())) {
+  if (!BuildDibHeader(facts.bmWidth, facts.bmHeight, bitCount) || !CreateSectionFromPackedDib(screenDc.get())) {
     memoryDc = std::move(oldDc);
     dibSection = std::move(oldSection);
     previousBitmap = std::move(oldSelection);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "platform/bmp_format.h"
 #include "platform/byte_order.h"
@@ -121,8 +122,14 @@ std::optional<Layout> LayOut(std::int32_t width, std::int32_t height, int bitCou
   return layout;
 }
 
-platform::ByteArray BuildPackedDib(const Layout& layout, const platform::ByteArray& palette) {
-  platform::ByteArray packed(static_cast<std::size_t>(layout.totalSize), 0);
+std::optional<platform::ByteArray> BuildPackedDib(const Layout& layout, const platform::ByteArray& palette) {
+  platform::ByteArray packed;
+  // A layout that fits in 32 bits may still be more than the process can hold.
+  try {
+    packed.resize(static_cast<std::size_t>(layout.totalSize));
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
   platform::BmpInfoHeader header;
   header.width = layout.width;
   header.height = layout.height;
@@ -258,7 +265,9 @@ std::optional<platform::ByteArray> PackedDibFromBmp(const platform::ByteArray& b
     const unsigned char* entry = bmp.data() + plan->tableOffset + static_cast<std::size_t>(i) * plan->entrySize;
     std::memcpy(table.data() + 4 * static_cast<std::size_t>(i), entry, 3);
   }
-  platform::ByteArray packed = BuildPackedDib(*layout, table);
+  std::optional<platform::ByteArray> built = BuildPackedDib(*layout, table);
+  if (!built) return std::nullopt;
+  platform::ByteArray& packed = *built;
   platform::WriteLe32(packed, 24, static_cast<std::uint32_t>(plan->xPelsPerMeter));
   platform::WriteLe32(packed, 28, static_cast<std::uint32_t>(plan->yPelsPerMeter));
 
@@ -272,7 +281,7 @@ std::optional<platform::ByteArray> PackedDibFromBmp(const platform::ByteArray& b
                   source + plan->stride * static_cast<std::size_t>(layout->height - 1 - row), plan->stride);
     }
   }
-  return packed;
+  return built;
 }
 
 }  // namespace dib

@@ -44,8 +44,9 @@ struct Layout {
 // than 1, 4, 8, 16, 24 and 32, and a packed DIB whose length would not fit in a signed 32 bits.
 std::optional<Layout> LayOut(std::int32_t width, std::int32_t height, int bitCount);
 
-// Header, colour table (as many bytes of the palette as it holds, the rest zero) and zero rows.
-platform::ByteArray BuildPackedDib(const Layout& layout, const platform::ByteArray& palette);
+// Header, colour table (as many bytes of the palette as it holds, the rest zero) and zero rows;
+// nothing when the memory for them cannot be had.
+std::optional<platform::ByteArray> BuildPackedDib(const Layout& layout, const platform::ByteArray& palette);
 
 // Queries of a packed DIB, read as laid out above whatever its own fields claim: fields past the
 // end read as zero, and an empty packed DIB answers 0.

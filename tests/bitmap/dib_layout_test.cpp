@@ -122,7 +122,7 @@ TEST(DibLayout, SizesOfEveryBitCount) {
     EXPECT_EQ(layout->imageSize, c.imageSize);
     EXPECT_EQ(layout->paletteSize, c.paletteSize);
     EXPECT_EQ(layout->totalSize, c.totalSize);
-    const ByteArray packed = dib::BuildPackedDib(*layout, dib::DefaultColourTable(layout->colourEntries));
+    const ByteArray packed = *dib::BuildPackedDib(*layout, dib::DefaultColourTable(layout->colourEntries));
     ASSERT_EQ(packed.size(), static_cast<std::size_t>(c.totalSize));
     EXPECT_EQ(dib::PackedWidth(packed), c.width);
     EXPECT_EQ(dib::PackedHeight(packed), c.height);
@@ -137,19 +137,19 @@ TEST(DibLayout, SizesOfEveryBitCount) {
 }
 
 TEST(DibLayout, HeaderBytesOf16By16At32Bits) {
-  const ByteArray packed = dib::BuildPackedDib(*dib::LayOut(16, 16, 32), {});
+  const ByteArray packed = *dib::BuildPackedDib(*dib::LayOut(16, 16, 32), {});
   EXPECT_EQ(Hex(Slice(packed, 0, 16)), "28 00 00 00 10 00 00 00 10 00 00 00 01 00 20 00");
   EXPECT_EQ(Slice(packed, 16, 24), ByteArray(24, 0));
 }
 
 TEST(DibLayout, OneByOneAtOneBit) {
-  const ByteArray packed = dib::BuildPackedDib(*dib::LayOut(1, 1, 1), dib::DefaultColourTable(2));
+  const ByteArray packed = *dib::BuildPackedDib(*dib::LayOut(1, 1, 1), dib::DefaultColourTable(2));
   EXPECT_EQ(Hex(Slice(packed, 0, 16)), "28 00 00 00 01 00 00 00 01 00 00 00 01 00 01 00");
   EXPECT_EQ(Hex(Slice(packed, 40, 12)), "00 00 00 00 FF FF FF 00 00 00 00 00");
 }
 
 TEST(DibLayout, PaletteShorterThanTheTableLeavesTheRestZero) {
-  const ByteArray packed = dib::BuildPackedDib(*dib::LayOut(1, 1, 1), {1, 2, 3});
+  const ByteArray packed = *dib::BuildPackedDib(*dib::LayOut(1, 1, 1), {1, 2, 3});
   EXPECT_EQ(Hex(Slice(packed, 40, 8)), "01 02 03 00 00 00 00 00");
 }
 
@@ -198,7 +198,7 @@ TEST(DibLayout, QueriesOfShortAndEmptyBytes) {
   EXPECT_EQ(dib::PackedImageSize(six), 0);
 
   // A header that claims more rows than the bytes hold: the span stops at the end.
-  ByteArray packed = dib::BuildPackedDib(*dib::LayOut(4, 4, 32), {});
+  ByteArray packed = *dib::BuildPackedDib(*dib::LayOut(4, 4, 32), {});
   packed.resize(40 + 20);
   const dib::Span span = dib::PixelSpan(packed);
   EXPECT_EQ(span.offset, 40u);
@@ -208,7 +208,7 @@ TEST(DibLayout, QueriesOfShortAndEmptyBytes) {
 }
 
 TEST(DibLayout, QueriesOfHeadersOutsideTheLayout) {
-  ByteArray packed = dib::BuildPackedDib(*dib::LayOut(4, 4, 32), {});
+  ByteArray packed = *dib::BuildPackedDib(*dib::LayOut(4, 4, 32), {});
   platform::WriteLe32(packed, 8, static_cast<std::uint32_t>(-4));
   EXPECT_EQ(dib::PackedImageSize(packed), -64) << "a negative height gives a negative size";
   EXPECT_EQ(dib::PixelSpan(packed).length, 0u) << "and nothing to copy";
@@ -242,7 +242,7 @@ TEST(BmpFileBytes, HeaderSizesAndOffsets) {
   };
   for (const auto& c : cases) {
     const std::optional<dib::Layout> layout = dib::LayOut(c.width, c.height, c.bits);
-    const ByteArray packed = dib::BuildPackedDib(*layout, dib::DefaultColourTable(layout->colourEntries));
+    const ByteArray packed = *dib::BuildPackedDib(*layout, dib::DefaultColourTable(layout->colourEntries));
     const ByteArray bmp = dib::BmpBytesFromPackedDib(packed);
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " x " + std::to_string(c.bits));
     ASSERT_EQ(bmp.size(), 14 + packed.size());
@@ -284,7 +284,7 @@ TEST(BmpReading, TheClassOwnBytesReadBackByteForByte) {
   for (int bits : kBitCounts) {
     SCOPED_TRACE("bit count " + std::to_string(bits));
     const std::optional<dib::Layout> layout = dib::LayOut(7, 3, bits);
-    ByteArray packed = dib::BuildPackedDib(*layout, dib::DefaultColourTable(layout->colourEntries));
+    ByteArray packed = *dib::BuildPackedDib(*layout, dib::DefaultColourTable(layout->colourEntries));
     for (std::size_t i = dib::PixelOffset(packed); i < packed.size(); ++i) packed[i] = static_cast<unsigned char>(i * 37);
     const std::optional<ByteArray> read = dib::PackedDibFromBmp(dib::BmpBytesFromPackedDib(packed));
     ASSERT_TRUE(read.has_value());

@@ -33,7 +33,7 @@ std::vector<ByteArray> BmpSeeds() {
     if (bits == 16 || bits == 32) seeds.push_back(bmp_variants::InfoHeaderOfSize(bmp_variants::PlainBitFields(plain), 108));
     if (bits == 8 || bits == 24) seeds.push_back(bmp_variants::CoreHeader(plain));
     const std::optional<dib::Layout> layout = dib::LayOut(5, 2, bits);
-    seeds.push_back(dib::BmpBytesFromPackedDib(dib::BuildPackedDib(*layout, dib::DefaultColourTable(layout->colourEntries))));
+    seeds.push_back(dib::BmpBytesFromPackedDib(*dib::BuildPackedDib(*layout, dib::DefaultColourTable(layout->colourEntries))));
   }
   return seeds;
 }
