@@ -402,6 +402,26 @@ TEST(BitmapLoadFromBytes, AFileOfTheSameNameIsLeftAlone) {
   EXPECT_EQ(Joined(LeftoverFiles()), "");
 }
 
+TEST(BitmapLoadFromBytes, WhenEveryNameIsTakenNothingIsTouched) {
+  const std::string stem = TemporaryFolder() + kTemporaryPrefix + "_" + std::to_string(GetCurrentProcessId()) + "_" +
+                           std::to_string(GetCurrentThreadId()) + "_";
+  const ByteArray theirs = {'t', 'h', 'e', 'i', 'r', 's'};
+  for (int n = 0; n < 100; ++n) ASSERT_TRUE(platform::WriteBytesToFile(stem + std::to_string(n) + ".bmp", theirs));
+  BitmapOperator source;
+  ASSERT_TRUE(source.CreateBlank(3, 3, 24));
+  BitmapOperator object;
+  EXPECT_FALSE(object.LoadFromBytes(source.ToBmpBytes())) << "no name left to write to";
+  EXPECT_TRUE(IsEmpty(object));
+  for (int n = 0; n < 100; ++n) {
+    EXPECT_EQ(platform::ReadFileBytes(stem + std::to_string(n) + ".bmp"), theirs) << "file " << n;
+  }
+  DeleteFileA((stem + "57.bmp").c_str());
+  EXPECT_TRUE(object.LoadFromBytes(source.ToBmpBytes())) << "the one free name is used";
+  EXPECT_EQ(GetFileAttributesA((stem + "57.bmp").c_str()), INVALID_FILE_ATTRIBUTES) << "and removed again";
+  for (int n = 0; n < 100; ++n) DeleteFileA((stem + std::to_string(n) + ".bmp").c_str());
+  EXPECT_EQ(Joined(LeftoverFiles()), "");
+}
+
 TEST(BitmapLoadFromBytes, BytesTheLoaderCannotReadLeaveNothing) {
   BitmapOperator object;
   ASSERT_TRUE(object.CreateBlank(2, 2, 24));

@@ -3,13 +3,16 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "app/win32_routines/window_queries.h"
 #include "platform/files.h"
 #include "tests/bitmap/bitmap_test_support.h"
+#include "tests/bitmap/gdi_call_log.h"
 #include "tests/platform/test_bmp.h"
 #include "tests/support/clipboard_reading.h"
 #include "tests/support/win_test.h"
@@ -55,6 +58,35 @@ TEST(BitmapClipboard, EmptyObjectLeavesTheClipboard) {
   EXPECT_EQ(CountClipboardFormats(), 0);
 }
 
+TEST(BitmapClipboard, ACopyTheClipboardRefusesIsDeleted) {
+  BitmapOperator object;
+  Quadrants(object, 24);
+  // A window of another thread holds the clipboard open.
+  HANDLE opened = CreateEventA(nullptr, TRUE, FALSE, nullptr), done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  bool held = false;
+  std::thread holder([&] {
+    HWND owner = CreateWindowExA(0, "Static", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    held = owner && OpenClipboard(owner) != FALSE;
+    SetEvent(opened);
+    WaitForSingleObject(done, 10000);
+    if (held) CloseClipboard();
+    if (owner) DestroyWindow(owner);
+  });
+  WaitForSingleObject(opened, 10000);
+  ASSERT_TRUE(held) << "the other thread could not open the clipboard";
+  {
+    GdiCallLog log;
+    EXPECT_FALSE(object.CopyToClipboard());
+    if (log.Installed()) {
+      EXPECT_EQ(log.OutstandingObjects(), 0) << log.Describe();
+    }
+  }
+  SetEvent(done);
+  holder.join();
+  CloseHandle(opened);
+  CloseHandle(done);
+}
+
 TEST(BitmapClipboard, LoadsWhatAnotherProcessPutThere) {
   const ReaderResult put = ReadClipboardElsewhere("put 7 5");
   ASSERT_EQ(put.exitCode, 0u) << put.output;
@@ -88,6 +120,11 @@ TEST(BitmapClipboard, EmptyClipboardAnswersFalseAndStaysEmpty) {
   EXPECT_EQ(CountClipboardFormats(), 0);
 }
 
+struct Spot {
+  int x, y;
+  COLORREF colour;
+};
+
 // A plain visible window of the test at a known place, its own painting done.
 class Canvas {
  public:
@@ -109,16 +146,19 @@ class Canvas {
 
 TEST(BitmapDraw, IntoAWindowAtEveryBitCount) {
   Canvas canvas;
-  for (int bits : {4, 8, 16, 24, 32}) {
+  for (int bits : kBitCounts) {
     SCOPED_TRACE("bit count " + std::to_string(bits));
     BitmapOperator object;
     Quadrants(object, bits);
     ASSERT_TRUE(object.DrawToWindow(AsHandle(canvas.get())));
-    EXPECT_TRUE(PumpUntil([&] { return canvas.At(5, 3) == RGB(255, 255, 0); }, 2000));
-    EXPECT_EQ(Hex(canvas.At(0, 0)), "FF0000");
-    EXPECT_EQ(Hex(canvas.At(5, 0)), "00FF00");
-    EXPECT_EQ(Hex(canvas.At(0, 3)), "0000FF");
-    EXPECT_EQ(Hex(canvas.At(5, 3)), "FFFF00");
+    // At one bit the quadrants fall to the nearer of black and white.
+    const bool mono = bits == 1;
+    const Spot spots[] = {{0, 0, mono ? RGB(0, 0, 0) : RGB(255, 0, 0)},
+                          {5, 0, mono ? RGB(0, 0, 0) : RGB(0, 255, 0)},
+                          {0, 3, mono ? RGB(0, 0, 0) : RGB(0, 0, 255)},
+                          {5, 3, mono ? RGB(255, 255, 255) : RGB(255, 255, 0)}};
+    PumpUntil([&] { return std::all_of(std::begin(spots), std::end(spots), [&](const Spot& s) { return canvas.At(s.x, s.y) == s.colour; }); }, 2000);
+    for (const Spot& s : spots) EXPECT_EQ(Hex(canvas.At(s.x, s.y)), Hex(s.colour)) << s.x << "," << s.y;
     RedrawWindow(canvas.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
   }
 }
