@@ -20,16 +20,22 @@ class BitmapOperator {
   BitmapOperator& operator=(const BitmapOperator&) = delete;
 
   void Initialize();
+  // Releases the selection, the section, the memory DC and the screen DC, in that order, and
+  // forgets them, so that none is released twice.
   void ReleaseGdiObjects();
 
   // The operations, in their fixed order.
   void DestroyInstance();
+  // A copy with its own screen DC, memory DC and section, made from the copied packed DIB; null
+  // when that section cannot be made.
   std::unique_ptr<BitmapOperator> CloneInstance() const;
   void Reset();
   void BuildDefaultPalettes();
   // Through the temporary file <temporary folder>位图操作_载入位图_<process id>_<thread id>_<n>.bmp,
   // n the first number whose name nobody has taken; the file is removed again before it answers.
   bool LoadFromBytes(const platform::ByteArray& bmpBytes);
+  // Reads the layouts bitmap/dib_layout.h lists and refuses the rest; the section takes the
+  // file's colour table.
   bool ParseBmpBytes(const platform::ByteArray& bmpBytes);
   bool LoadFromFile(const platform::GbkText& path);
   bool LoadFromHandle(HBITMAP bitmap, int bitCount = 0);
@@ -40,9 +46,13 @@ class BitmapOperator {
   bool CaptureFromDC(HDC dc, const RECT& rect, int bitCount);
   void AttachDibSection(HBITMAP section, void* pixels, const platform::ByteArray& packedDib);
   bool LoadFromClipboard(int bitCount = 0);
+  // Every operation that makes a new bitmap answers false, leaving the object empty, for a size
+  // below 1, a bit count other than 1, 4, 8, 16, 24 and 32, a packed DIB beyond 32 bits, and a
+  // section that cannot be made.
   bool CreateBlank(int width, int height, int bitCount);
   void SyncPixelData();
   bool BuildDibHeader(int width, int height, int bitCount);
+  // Refused or failing, it leaves the bitmap it had.
   bool ConvertDepth(int bitCount);
   bool CopyRegionTo(BitmapOperator& target, int sourceLeft = 0, int sourceTop = 0,
                     std::optional<int> width = std::nullopt, std::optional<int> height = std::nullopt,
@@ -102,7 +112,7 @@ class BitmapOperator {
   void CopySectionToPacked();
   void RefreshIfDirty();
 
-  // Members in their documented order; releasing them in reverse order (the selection, the section,
+  // The members in their fixed order; releasing them in reverse order (the selection, the section,
   // the memory device context, the screen's device context) is the order GDI needs.
   platform::ByteArray palette2;
   platform::ByteArray palette16;
