@@ -1,5 +1,5 @@
 #pragma once
-// ImageMagick's identify, run on the host from inside Wine, as a reader independent of Windows.
+// ImageMagick (identify, convert), run on the host from inside Wine, as a reader independent of Windows.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +11,13 @@ namespace testing_support {
 // when the host's programs cannot be reached (not under Wine) or identify gave no answer.
 std::optional<std::string> IdentifyImage(const std::string& windowsPath, const std::string& format,
                                          int limitMilliseconds = 20000);
+
+// Runs `convert SOURCE ARGUMENTS FORMAT:TARGET` on the host (ImageMagick), the files given by their
+// Windows paths. Answers convert's messages ("" when it said nothing), or nothing when it could
+// not be run.
+std::optional<std::string> ConvertImage(const std::string& sourceWindowsPath, const std::string& arguments,
+                                        const std::string& format, const std::string& targetWindowsPath,
+                                        int limitMilliseconds = 20000);
 
 struct HostImage {
   int width = 0, height = 0;
