@@ -259,6 +259,21 @@ TEST(ImageListBytes, BytesWithoutAnImageListsHeaderTakeNoPicture) {
   }
 }
 
+TEST(ImageListBytes, AnAppendLooksAtTheHeaderOnly) {
+  // A sound header over a picture whose length runs past the end: the list is damaged, and an
+  // append, which reads no picture already there, puts the new one after it.
+  ByteArray damaged = {'I', 'M', 'L', '1'};
+  test_bmp::Put32(damaged, 1);
+  test_bmp::Put32(damaged, platform::kNoTransparentColour);
+  test_bmp::Put32(damaged, 1000);
+  const ByteArray good = MakeBmp(2, 2, 24, Gradient(2, 2, {kRed, kBlue}));
+  ASSERT_FALSE(platform::ReadImageListEntries(damaged));
+  const std::size_t before = damaged.size();
+  EXPECT_EQ(platform::ImageListAddPicture(damaged, good), 1);
+  EXPECT_EQ(damaged.size(), before + 8 + good.size());
+  EXPECT_FALSE(platform::ReadImageListEntries(damaged)) << "readers go on refusing the list";
+}
+
 TEST(ImageListBytes, AnExtensionKeepsEveryShownByteAndEndsWithWholePictures) {
   ByteArray shown;
   platform::ImageListAddPicture(shown, MakeBmp(3, 3, 24, Gradient(3, 3, {kRed, kBlue})));
