@@ -6,16 +6,7 @@ namespace testing_support {
 namespace {
 
 void RegisterOnce(const char* name, WNDPROC proc) {
-  WNDCLASSA existing{};
-  if (GetClassInfoA(GetModuleHandleA(nullptr), name, &existing)) return;
-  WNDCLASSA wc{};
-  wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = proc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  wc.lpszClassName = name;
-  RegisterClassA(&wc);
+  platform::RegisterWindowClass({name, proc, CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)});
 }
 
 // Where the test last put the cursor. Every button event carries it: under Wine a late pointer event
@@ -87,7 +78,7 @@ TestWindow::~TestWindow() {
 }
 
 RecordingWindow::RecordingWindow() {
-  RegisterOnce("ProbeRecordingWindow", Proc);
+  RegisterOnce("ProbeRecordingWindow", platform::OwnedWindowProc<RecordingWindow>::Proc);
   hwnd_ = CreateWindowExA(0, "ProbeRecordingWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                           GetModuleHandleA(nullptr), this);
   EXPECT_NE(hwnd_, nullptr);
@@ -97,17 +88,11 @@ RecordingWindow::~RecordingWindow() {
   if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
 }
 
-LRESULT CALLBACK RecordingWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+LRESULT RecordingWindow::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETTEXT && lParam) {
+    last_ = reinterpret_cast<const char*>(lParam);
+    ++count_;
   }
-  auto* self = reinterpret_cast<RecordingWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  if (message == WM_SETTEXT && self && lParam) {
-    self->last_ = reinterpret_cast<const char*>(lParam);
-    ++self->count_;
-  }
-  if (message == WM_NCDESTROY) SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/window_class.h"
+
 namespace testing_support {
 
 // Dispatches this thread's messages for the given time.
@@ -43,7 +45,8 @@ class RecordingWindow {
   int Count() const { return count_; }
 
  private:
-  static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
+  friend struct platform::OwnedWindowProc<RecordingWindow>;
+  LRESULT OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   HWND hwnd_ = nullptr;
   std::string last_;
   int count_ = 0;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/window_class.h"
+
 namespace probe_test {
 
 using Clock = std::chrono::steady_clock;
@@ -32,7 +34,8 @@ class CountingWindow {
   std::function<void()> onPosted;
 
  private:
-  static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
+  friend struct platform::OwnedWindowProc<CountingWindow>;
+  LRESULT OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   void Create(const RECT& rect, DWORD style, HWND parent);
   HWND hwnd_ = nullptr;
   std::map<UINT, int> counts_;
