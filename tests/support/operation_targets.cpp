@@ -1,14 +1,13 @@
 #include "tests/support/operation_targets.h"
 
 #include "app/main_window/main_window.h"
+#include "app/win32_routines/window_queries.h"
 
 namespace testing_support {
 
 void SetHandleRow(const std::string& text) { platform::GridSetData(高级表格1(), 1, 1, 1, text); }
 
-void SetTarget(HWND window) {
-  SetHandleRow(std::to_string(static_cast<int>(reinterpret_cast<INT_PTR>(window))));
-}
+void SetTarget(HWND window) { SetHandleRow(std::to_string(AsHandle(window))); }
 
 ForeignTarget::ForeignTarget(const char* caption) : process_(std::string("target_windows.exe ") + caption) {
   frame_ = process_.WaitForWindow(10000, "ProbeTargetFrame");

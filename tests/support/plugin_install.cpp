@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/win32_routines/window_queries.h"
 #include "platform/application.h"
 #include "tests/support/win_test.h"
 
@@ -32,7 +33,7 @@ plugin_fixture::EntryCall LastEntryCall() {
 std::string ReceivedTexts(int window) {
   char buffer[1024] = {};
   auto received = PluginExport<plugin_fixture::ReceivedTextsFunction>(plugin_fixture::kReceivedTexts);
-  if (received) received(reinterpret_cast<HWND>(static_cast<INT_PTR>(window)), buffer, sizeof(buffer));
+  if (received) received(AsHwnd(window), buffer, sizeof(buffer));
   return buffer;
 }
 
