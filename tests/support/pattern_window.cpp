@@ -51,7 +51,7 @@ LRESULT CALLBACK PatternProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 
 }  // namespace
 
-PatternWindow::PatternWindow(DWORD style, int x, int y, int w, int h) {
+PatternWindow::PatternWindow(DWORD style, int x, int y, int w, int h, CalledFrom) {
   platform::RegisterWindowClass({kPatternClass, PatternProc, 0});
   hwnd_ = CreateWindowExA(0, kPatternClass, "pattern", style, x, y, w, h, nullptr, nullptr,
                           GetModuleHandleA(nullptr), nullptr);

@@ -11,7 +11,7 @@ namespace testing_support {
 std::string PluginFolder() { return platform::GetRunDirectory() + "\\Kalvuro"; }
 std::string PluginPath() { return platform::GetRunDirectory() + "\\Kalvuro\\发送消息.dll"; }
 
-void InstallPlugin(const char* fixture) {
+void InstallPlugin(const char* fixture, CalledFrom) {
   CreateDirectoryA(PluginFolder().c_str(), nullptr);
   const std::string source = TestDirectory() + "\\" + fixture;
   ASSERT_TRUE(CopyFileA(source.c_str(), PluginPath().c_str(), FALSE)) << source << ", error " << GetLastError();
@@ -22,7 +22,7 @@ void RemovePlugin() {
   RemoveDirectoryA(PluginFolder().c_str());
 }
 
-plugin_fixture::EntryCall LastEntryCall() {
+plugin_fixture::EntryCall LastEntryCall(CalledFrom) {
   plugin_fixture::EntryCall call{};
   auto lastCall = PluginExport<plugin_fixture::LastCallFunction>(plugin_fixture::kLastCall);
   EXPECT_NE(lastCall, nullptr) << "the plug-in is not loaded";

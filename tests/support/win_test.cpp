@@ -65,7 +65,7 @@ bool PumpUntil(const std::function<bool()>& condition, int limitMilliseconds) {
 }
 
 TestWindow::TestWindow(const char* className, const char* text, DWORD style, int x, int y, int w, int h,
-                       HWND parent, int id, DWORD exStyle) {
+                       HWND parent, int id, DWORD exStyle, CalledFrom) {
   RegisterOnce(kTestWindowClass, DefWindowProcA);
   hwnd_ = CreateWindowExA(exStyle, className ? className : kTestWindowClass, text, style, x, y, w, h, parent,
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
@@ -77,7 +77,7 @@ TestWindow::~TestWindow() {
   if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
 }
 
-RecordingWindow::RecordingWindow() {
+RecordingWindow::RecordingWindow(CalledFrom) {
   RegisterOnce("ProbeRecordingWindow", platform::OwnedWindowProc<RecordingWindow>::Proc);
   hwnd_ = CreateWindowExA(0, "ProbeRecordingWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                           GetModuleHandleA(nullptr), this);
@@ -98,7 +98,7 @@ LRESULT RecordingWindow::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
 
 // Returns once the cursor is at the point and stays there: a pointer event still on its way from
 // the X server can move it back, and the move is then sent again.
-void MouseMoveTo(int x, int y) {
+void MouseMoveTo(int x, int y, CalledFrom) {
   IntendedCursor() = POINT{x, y};
   auto there = [&] {
     POINT p{};
@@ -120,21 +120,21 @@ void MouseRightUp() { SendMouse(MOUSEEVENTF_RIGHTUP); }
 
 // Down and up go together: a control that tracks the button in a loop of its own (a tree view's
 // drag detection) would otherwise wait for an up that the pumping test never sends.
-void MouseClick(int x, int y) {
+void MouseClick(int x, int y, CalledFrom) {
   MouseMoveTo(x, y);
   MouseLeftDown();
   MouseLeftUp();
   PumpFor(50);
 }
 
-void MouseRightClick(int x, int y) {
+void MouseRightClick(int x, int y, CalledFrom) {
   MouseMoveTo(x, y);
   MouseRightDown();
   MouseRightUp();
   PumpFor(50);
 }
 
-void MouseDoubleClick(int x, int y) {
+void MouseDoubleClick(int x, int y, CalledFrom) {
   MouseMoveTo(x, y);
   MouseLeftDown();
   MouseLeftUp();
@@ -171,7 +171,7 @@ std::string TestDirectory() {
   return dir.substr(0, dir.find_last_of('\\'));
 }
 
-ChildProcess::ChildProcess(const std::string& commandLine) {
+ChildProcess::ChildProcess(const std::string& commandLine, CalledFrom) {
   std::string line = commandLine;
   std::string program = line.substr(0, line.find(' '));
   std::string beside = TestDirectory() + "\\" + program;

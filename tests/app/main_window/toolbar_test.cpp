@@ -14,6 +14,7 @@
 #include "platform/dpi.h"
 #include "platform/text.h"
 #include "platform/window_class.h"
+#include "tests/support/called_from.h"
 #include "tests/support/clipboard_reading.h"
 #include "tests/support/dialog_watcher.h"
 #include "tests/support/operation_targets.h"
@@ -81,14 +82,15 @@ class Toolbar : public testing_support::ProgramFixture {
   }
 
   // As a click on it would: no other window may cover the toolbar.
-  static void RaiseMainWindow() {
+  static void RaiseMainWindow(testing_support::CalledFrom = {}) {
     SetForegroundWindow(MainWindow().Handle());
     EXPECT_TRUE(PumpUntil([] { return GetForegroundWindow() == MainWindow().Handle(); }));
   }
 
   // Clicks the button for real; the helper thread reads the pop-up that opens and then chooses the
   // item at choose, or closes the pop-up when there is none.
-  static Opened Click(int index, bool arrow, std::optional<int> choose = std::nullopt) {
+  static Opened Click(int index, bool arrow, std::optional<int> choose = std::nullopt,
+                      testing_support::CalledFrom = {}) {
     Opened opened;
     {
       testing_support::DialogWatcher watcher("#32768", [&](HWND menu) {

@@ -69,9 +69,11 @@ double MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-CountingWindow::CountingWindow() { Create(RECT{0, 0, 0, 0}, 0, HWND_MESSAGE); }
+CountingWindow::CountingWindow(testing_support::CalledFrom) { Create(RECT{0, 0, 0, 0}, 0, HWND_MESSAGE); }
 
-CountingWindow::CountingWindow(const RECT& rect, DWORD style) { Create(rect, style | WS_VISIBLE, nullptr); }
+CountingWindow::CountingWindow(const RECT& rect, DWORD style, testing_support::CalledFrom) {
+  Create(rect, style | WS_VISIBLE, nullptr);
+}
 
 void CountingWindow::Create(const RECT& rect, DWORD style, HWND parent) {
   platform::RegisterWindowClass({kCountingClass, platform::OwnedWindowProc<CountingWindow>::Proc, 0});
@@ -111,7 +113,7 @@ COLORREF PatternColour(int x, int y) {
   return RGB((x * 29 + y * 7) & 255, (y * 31 + x * 3) & 255, ((x ^ y) * 13) & 255);
 }
 
-FramedTarget::FramedTarget() : CountingWindow(RECT{300, 200, 620, 440}) {
+FramedTarget::FramedTarget(testing_support::CalledFrom) : CountingWindow(RECT{300, 200, 620, 440}) {
   painted = testing_support::PumpUntil([this] { return Painted(); });
   GetWindowRect(get(), &frame);
   area = AroundOnScreen(frame, 6);
@@ -167,7 +169,7 @@ COLORREF ScreenImage::At(int x, int y) const {
   return pixels[static_cast<std::size_t>(y - area.top) * width + (x - area.left)];
 }
 
-ScreenImage CaptureScreen(const RECT& area) {
+ScreenImage CaptureScreen(const RECT& area, testing_support::CalledFrom) {
   ScreenImage image;
   image.area = area;
   int w = area.right - area.left, h = area.bottom - area.top;
@@ -193,7 +195,7 @@ ScreenImage CaptureScreen(const RECT& area) {
   return image;
 }
 
-ScreenImage StableScreen(const RECT& area) {
+ScreenImage StableScreen(const RECT& area, testing_support::CalledFrom) {
   ScreenImage last = CaptureScreen(area);
   for (int tries = 0; tries < 100; ++tries) {
     testing_support::PumpFor(30);
