@@ -15,6 +15,25 @@ bool WriteBytesToFile(const GbkText& path, const ByteArray& bytes) {
          written == bytes.size();
 }
 
+NewFileWrite WriteBytesToNewFile(const GbkText& path, const ByteArray& bytes) {
+  bool filled = false;
+  {
+    KernelHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+      const DWORD error = GetLastError();
+      return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? NewFileWrite::NameTaken : NewFileWrite::Failed;
+    }
+    DWORD written = 0;
+    filled = bytes.empty() ||
+             (WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size());
+  }
+  if (filled) return NewFileWrite::Written;
+  RemoveFile(path);
+  return NewFileWrite::Failed;
+}
+
+bool RemoveFile(const GbkText& path) { return DeleteFileA(path.c_str()) != 0; }
+
 ByteArray ReadFileBytes(const GbkText& path) {
   KernelHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return {};
