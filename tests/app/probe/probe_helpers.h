@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/window_class.h"
+#include "tests/support/called_from.h"
+
 namespace probe_test {
 
 using Clock = std::chrono::steady_clock;
@@ -21,8 +24,8 @@ double MillisecondsBetween(Clock::time_point from, Clock::time_point to);
 // when no rectangle is given; otherwise a visible topmost window painted with a colour pattern.
 class CountingWindow {
  public:
-  CountingWindow();
-  explicit CountingWindow(const RECT& rect, DWORD style = WS_POPUP);
+  explicit CountingWindow(testing_support::CalledFrom = {});
+  explicit CountingWindow(const RECT& rect, DWORD style = WS_POPUP, testing_support::CalledFrom = {});
   ~CountingWindow();
   CountingWindow(const CountingWindow&) = delete;
   CountingWindow& operator=(const CountingWindow&) = delete;
@@ -32,7 +35,8 @@ class CountingWindow {
   std::function<void()> onPosted;
 
  private:
-  static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
+  friend struct platform::OwnedWindowProc<CountingWindow>;
+  LRESULT OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   void Create(const RECT& rect, DWORD style, HWND parent);
   HWND hwnd_ = nullptr;
   std::map<UINT, int> counts_;
@@ -43,7 +47,7 @@ class CountingWindow {
 // just around that rectangle.
 class FramedTarget : public CountingWindow {
  public:
-  FramedTarget();
+  explicit FramedTarget(testing_support::CalledFrom = {});
   bool painted = false;
   RECT frame{};
   RECT area{};
@@ -91,9 +95,9 @@ struct ScreenImage {
   COLORREF At(int x, int y) const;
   bool Contains(int x, int y) const;
 };
-ScreenImage CaptureScreen(const RECT& area);
+ScreenImage CaptureScreen(const RECT& area, testing_support::CalledFrom = {});
 // Waits until two captures a little apart are equal, so that nothing is still being painted.
-ScreenImage StableScreen(const RECT& area);
+ScreenImage StableScreen(const RECT& area, testing_support::CalledFrom = {});
 // The area grown by the margin on every side and cut to the screen.
 RECT AroundOnScreen(const RECT& area, int margin);
 
