@@ -5,29 +5,26 @@
 #include <optional>
 #include <vector>
 
+#include "platform/back_buffer.h"
+#include "platform/grid_layout.h"
 #include "platform/handles.h"
 #include "platform/unit.h"
+#include "platform/window_class.h"
 
 namespace platform {
-
-struct GridCell {
-  int row, column;
-};
 
 // Where a navigation key (arrows, Home, End, PageUp, PageDown; Home and End with Ctrl go to the
 // table's corners) moves the current cell; nullopt for any other key or an empty table. With no
 // current cell (row -1) every such key makes the first cell after the fixed ones current.
 std::optional<GridCell> GridKeyTarget(int key, bool ctrl, GridCell current, int rows, int columns, int fixedRows,
                                       int fixedColumns, int pageRows);
-// The scroll position that shows the span [start, end) in a view of `view` pixels scrolled to
-// `position`: unchanged when the span is shown, else the least move; a span longer than the view
-// shows its start.
-int ScrollToShow(int position, int start, int end, int view);
-
 // The visual style's header item for header cells; null while no style is active, and for a style
 // that draws its header item in the window colour (flat styles do), since header cells would then
 // vanish among the data cells: they take the classic raised button face instead.
 ThemeData OpenHeaderTheme(HWND hwnd);
+
+// A grid rectangle as a Win32 one.
+inline RECT ToRect(const GridRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
 class AdvancedTable : public Unit {
  public:
@@ -35,8 +32,8 @@ class AdvancedTable : public Unit {
   void Create(HWND parent) override;
   void OnDpiChanged() override;
 
-  int RowCount() const { return rows_; }
-  int ColumnCount() const { return columns_; }
+  int RowCount() const { return layout_.rows.Count(); }
+  int ColumnCount() const { return layout_.columns.Count(); }
   // "" outside the table.
   GbkText Cell(int row, int column) const;
   bool SetCell(int row, int column, const GbkText& text);
@@ -56,24 +53,32 @@ class AdvancedTable : public Unit {
   unsigned Revision() const { return revision_; }
 
  private:
-  static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
-  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  void Paint(HDC dc, const RECT& client) const;
-  void PaintCell(HDC dc, HTHEME theme, int row, int column, const RECT& cell, bool focused) const;
-  GridCell HitTest(int x, int y) const;
+  friend struct OwnedWindowProc<AdvancedTable>;
+  LRESULT OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  bool InTable(int row, int column) const {
+    return row >= 0 && row < RowCount() && column >= 0 && column < ColumnCount();
+  }
+  const GbkText& CellText(int row, int column) const {
+    return cells_[static_cast<std::size_t>(row) * ColumnCount() + column];
+  }
+  RECT ClientRect() const;
   void InvalidateCell(int row, int column);
   void UpdateScrollBars();
   void ScrollTo(int x, int y);
   void OnScroll(int bar, int request);
   void OnWheel(int delta);
   void OnKey(int key);
-  void ScrollIntoView(int row, int column);
-  int FullyVisibleRows() const;
   // The pixel sizes from the sizes as given, at the window's DPI.
   void ApplyScale();
 
-  int rows_, columns_;
-  int fixedRows_, fixedColumns_;
+  // Painting (advanced_table_paint.cpp).
+  void OnPaint();
+  void Paint(HDC dc, const RECT& client) const;
+  void PaintCell(HDC dc, int row, int column, const RECT& cell, bool focused) const;
+  // The header theme, opened when the window is made and again when the theme or the colours change.
+  void ReopenTheme();
+
+  GridLayout layout_;  // the pixel sizes at the window's DPI, and the scroll positions
   int currentRow_ = -1, currentColumn_ = -1;
   std::vector<GbkText> cells_;
   // A size as given, with the DPI it was given at (the template's at 96).
@@ -81,12 +86,12 @@ class AdvancedTable : public Unit {
     int value, dpi;
   };
   std::vector<GivenSize> givenWidths_, givenHeights_;
-  std::vector<int> columnWidths_, rowHeights_;  // pixels at the window's DPI
-  int scrollX_ = 0, scrollY_ = 0;  // pixels scrolled
   unsigned revision_ = 0;
   HFONT font_ = nullptr;           // given by WM_SETFONT; its owner keeps it
   int wheelRemainder_ = 0;
   bool updatingScrollBars_ = false;
+  ThemeData theme_;
+  BackBuffer buffer_;
 };
 
 // The table commands of the program. kind 1 is a text cell, the only kind the program writes.

@@ -15,23 +15,17 @@ constexpr std::uint16_t kBmpSignature = 0x4D42;  // "BM"
 struct BmpFileHeader {
   std::uint16_t type = kBmpSignature;
   std::uint32_t size = 0;
-  std::uint16_t reserved1 = 0;
-  std::uint16_t reserved2 = 0;
+  std::uint16_t reserved1 = 0, reserved2 = 0;
   std::uint32_t offBits = 0;
 };
 
 struct BmpInfoHeader {
   std::uint32_t size = kBmpInfoHeaderSize;
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  std::uint16_t planes = 1;
-  std::uint16_t bitCount = 0;
-  std::uint32_t compression = 0;
-  std::uint32_t sizeImage = 0;
-  std::int32_t xPelsPerMeter = 0;
-  std::int32_t yPelsPerMeter = 0;
-  std::uint32_t clrUsed = 0;
-  std::uint32_t clrImportant = 0;
+  std::int32_t width = 0, height = 0;
+  std::uint16_t planes = 1, bitCount = 0;
+  std::uint32_t compression = 0, sizeImage = 0;
+  std::int32_t xPelsPerMeter = 0, yPelsPerMeter = 0;
+  std::uint32_t clrUsed = 0, clrImportant = 0;
 };
 
 // 14 bytes: type, size, the two reserved fields, offset of the pixel rows.

@@ -7,6 +7,7 @@
 #include "platform/byte_order.h"
 #include "platform/image_list.h"
 #include "platform/window.h"
+#include "platform/window_class.h"
 
 namespace platform {
 
@@ -94,16 +95,8 @@ HICON CreateIconFromFileBytes(const ByteArray& bytes, int dpi) {
 }
 
 void PicBox::Create(HWND parent) {
-  WNDCLASSA wc{};
-  if (!GetClassInfoA(GetModuleHandleA(nullptr), kPictureClass, &wc)) {
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = Proc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kPictureClass;
-    RegisterClassA(&wc);
-  }
+  RegisterWindowClass(
+      {kPictureClass, OwnedWindowProc<PicBox>::Proc, CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)});
   DWORD style = WS_CHILD | (data_.visible ? WS_VISIBLE : 0) | (data_.disabled ? WS_DISABLED : 0);
   const Place place = ScaledPlace();
   SetHandle(CreateWindowExA(0, kPictureClass, "", style, place.left, place.top, place.width, place.height, parent,
@@ -146,17 +139,6 @@ void PicBox::Paint(HDC dc) {
     SelectedObject selected(memory.get(), pictureBitmap_.get());
     BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, memory.get(), 0, 0, SRCCOPY);
   }
-}
-
-LRESULT CALLBACK PicBox::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<PicBox*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  if (message == WM_NCDESTROY) SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-  if (!self) return DefWindowProcA(hwnd, message, wParam, lParam);
-  return self->OnMessage(hwnd, message, wParam, lParam);
 }
 
 LRESULT PicBox::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

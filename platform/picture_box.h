@@ -4,6 +4,7 @@
 #include "platform/dpi.h"
 #include "platform/handles.h"
 #include "platform/unit.h"
+#include "platform/window_class.h"
 
 namespace platform {
 
@@ -30,7 +31,7 @@ class PicBox : public Unit {
   HCURSOR PointerCursor() const { return static_cast<HCURSOR>(pointer_.get()); }
 
  private:
-  static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
+  friend struct OwnedWindowProc<PicBox>;
   LRESULT OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   void Paint(HDC dc);
   ByteArray picture_, pointerBytes_;

@@ -4,6 +4,15 @@
 
 namespace platform {
 
+namespace {
+
+const TextControl::Native kLabel{"Static", SS_LEFT | SS_NOTIFY, 0, 0, std::nullopt};
+const TextControl::Native kEditBox{"Edit", ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE, EN_CHANGE,
+                                   Event::ContentChanged};
+const TextControl::Native kButton{"Button", BS_PUSHBUTTON, 0, BN_CLICKED, Event::Clicked};
+
+}  // namespace
+
 GbkText NativeWindowText(HWND hwnd) {
   int length = GetWindowTextLengthA(hwnd);
   GbkText text(static_cast<std::size_t>(length) + 1, '\0');
@@ -12,46 +21,35 @@ GbkText NativeWindowText(HWND hwnd) {
   return text;
 }
 
-namespace {
-HWND CreateChild(const char* className, const ControlData& data, const Unit::Place& place, DWORD style, DWORD exStyle,
-                 HWND parent, int id) {
-  style |= WS_CHILD | (data.visible ? WS_VISIBLE : 0) | (data.tabStop ? WS_TABSTOP : 0) | (data.disabled ? WS_DISABLED : 0);
-  return CreateWindowExA(exStyle, className, data.caption, style, place.left, place.top, place.width, place.height, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
-}
-}  // namespace
+TextControl::TextControl(Window& owner, const ControlData& data, const HandlerSlots& handlers, const Native& native)
+    : Unit(owner, data, handlers), native_(native) {}
 
-void Label::Create(HWND parent) {
-  SetHandle(CreateChild("Static", data_, ScaledPlace(), SS_LEFT | SS_NOTIFY, 0, parent, ControlId()));
+void TextControl::Create(HWND parent) {
+  const DWORD style = native_.style | WS_CHILD | (data_.visible ? WS_VISIBLE : 0) | (data_.tabStop ? WS_TABSTOP : 0) |
+                      (data_.disabled ? WS_DISABLED : 0);
+  const Place place = ScaledPlace();
+  SetHandle(CreateWindowExA(native_.exStyle, native_.className, data_.caption, style, place.left, place.top,
+                            place.width, place.height, parent,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId())), GetModuleHandleA(nullptr),
+                            nullptr));
   AttachCommonEvents(Handle());
 }
-GbkText Label::Caption() const { return NativeWindowText(Handle()); }
-void Label::SetCaption(const GbkText& caption) { SetWindowTextA(Handle(), caption.c_str()); }
 
-void EditBox::Create(HWND parent) {
-  SetHandle(CreateChild("Edit", data_, ScaledPlace(), ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE, parent, ControlId()));
-  AttachCommonEvents(Handle());
-}
-bool EditBox::OnCommand(WORD, WORD code, LRESULT& result) {
-  if (code != EN_CHANGE) return false;
-  Fire(Event::ContentChanged);
+bool TextControl::OnCommand(WORD, WORD code, LRESULT& result) {
+  if (!native_.event || code != native_.notification) return false;
+  Fire(*native_.event);
   result = 0;
   return true;
 }
-GbkText EditBox::Content() const { return NativeWindowText(Handle()); }
-void EditBox::SetContent(const GbkText& content) { SetWindowTextA(Handle(), content.c_str()); }
 
-void Button::Create(HWND parent) {
-  SetHandle(CreateChild("Button", data_, ScaledPlace(), BS_PUSHBUTTON, 0, parent, ControlId()));
-  AttachCommonEvents(Handle());
-}
-bool Button::OnCommand(WORD, WORD code, LRESULT& result) {
-  if (code != BN_CLICKED) return false;
-  Fire(Event::Clicked);
-  result = 0;
-  return true;
-}
-GbkText Button::Caption() const { return NativeWindowText(Handle()); }
-void Button::SetCaption(const GbkText& caption) { SetWindowTextA(Handle(), caption.c_str()); }
+GbkText TextControl::Text() const { return NativeWindowText(Handle()); }
+void TextControl::SetText(const GbkText& text) { SetWindowTextA(Handle(), text.c_str()); }
+
+Label::Label(Window& owner, const ControlData& data, const HandlerSlots& handlers)
+    : CaptionedControl(owner, data, handlers, kLabel) {}
+Button::Button(Window& owner, const ControlData& data, const HandlerSlots& handlers)
+    : CaptionedControl(owner, data, handlers, kButton) {}
+EditBox::EditBox(Window& owner, const ControlData& data, const HandlerSlots& handlers)
+    : TextControl(owner, data, handlers, kEditBox) {}
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "platform/timer.h"
 #include "platform/toolbar.h"
 #include "platform/tree_box.h"
+#include "platform/window_class.h"
 
 namespace platform {
 
@@ -19,21 +20,6 @@ namespace {
 constexpr const char* kWindowClass = "OzmerithWindow";
 constexpr UINT kMenuCommandMessage = WM_APP + 1;
 constexpr UINT kFirstMenuCommand = 40000;
-
-void RegisterWindowClass(WNDPROC proc) {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof(wc);
-  if (GetClassInfoExA(GetModuleHandleA(nullptr), kWindowClass, &wc)) return;
-  wc.cbSize = sizeof(wc);
-  wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = proc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kWindowClass;
-  RegisterClassExA(&wc);
-}
 
 std::unique_ptr<Unit> MakeUnit(Window& owner, const ControlData& data, const HandlerSlots& slots) {
   switch (data.kind) {
@@ -66,7 +52,8 @@ Window::Window(const WindowData& data, const WindowBindings& bindings)
 Window::~Window() = default;
 
 bool Window::Create() {
-  RegisterWindowClass(WindowProc);
+  RegisterWindowClass({kWindowClass, OwnedWindowProc<Window>::Proc, CS_DBLCLKS,
+                       reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), LoadIcon(nullptr, IDI_APPLICATION)});
   hwnd_ = CreateWindowExA(data_.exStyle, kWindowClass, data_.caption, data_.style & ~WS_VISIBLE, data_.left, data_.top,
                           data_.width, data_.height, nullptr, nullptr, GetModuleHandleA(nullptr), this);
   if (!hwnd_) return false;
@@ -193,26 +180,16 @@ Unit* Window::UnitForChild(HWND child) const {
   return nullptr;
 }
 
-LRESULT CALLBACK Window::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    self->hwnd_ = hwnd;
-  }
-  auto* self = reinterpret_cast<Window*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcA(hwnd, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-    self->hwnd_ = nullptr;
-    NotifyWindowGone();
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-  }
-  return self->OnMessage(message, wParam, lParam);
-}
-
-LRESULT Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Window::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   switch (message) {
+    case WM_NCCREATE:
+      hwnd_ = hwnd;
+      break;
+    case WM_NCDESTROY:
+      hwnd_ = nullptr;
+      NotifyWindowGone();
+      break;
     case WM_COMMAND:
       if (lParam) {
         if (Unit* unit = UnitForChild(reinterpret_cast<HWND>(lParam))) {
@@ -263,7 +240,7 @@ LRESULT Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       break;
   }
-  return DefWindowProcA(hwnd_, message, wParam, lParam);
+  return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
 HWND GetWindowHandle(const Window& window) { return window.Handle(); }

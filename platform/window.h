@@ -9,6 +9,7 @@
 #include "platform/handles.h"
 #include "platform/menu.h"
 #include "platform/unit.h"
+#include "platform/window_class.h"
 #include "platform/window_data.h"
 
 namespace platform {
@@ -76,8 +77,8 @@ class Window {
   void PostMenuCommand(UINT commandId);
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
-  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  friend struct OwnedWindowProc<Window>;
+  LRESULT OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   Unit* UnitForChild(HWND child) const;
   // Size and place from the template at the window's DPI; centred windows centred again.
   void PlaceAtScale();

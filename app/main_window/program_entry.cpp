@@ -4,11 +4,15 @@
 #include "app/shared/globals.h"
 #include "platform/application.h"
 
-int ProgramEntry() {
+void StartProgram() {
   platform::InitProgramEntry({&MainWindowData()});
   InitGlobals();
   platform::RegisterExitRoutine(FreeGlobals);
   platform::LoadStartupWindow(kMainWindowName);
+}
+
+int ProgramEntry() {
+  StartProgram();
   platform::RunMessageLoop();
   return 0;
 }

@@ -7,19 +7,14 @@
 #include "platform/types.h"
 #include "platform/window_data.h"
 
+// The operation codes, by the menu whose items pass them; 7 is not assigned.
 enum WindowCommand {
-  CmdBringToTop = 1,
-  CmdToggleVisible = 2,
-  CmdToggleDisabled = 3,
-  CmdToggleTranslucent = 4,
-  CmdRefreshTree = 5,
-  CmdMarkPosition = 6,
-  CmdSwitchTo = 8,
-  CmdScreenshotToFile = 9,
-  CmdScreenshotToClipboard = 10,
-  CmdEnableAllChildren = 11,
-  CmdShowAllChildren = 12,
-  CmdPluginTest = 13,
+  // 菜单属性
+  CmdBringToTop = 1, CmdToggleVisible = 2, CmdToggleDisabled = 3, CmdToggleTranslucent = 4,
+  // 菜单窗口数
+  CmdRefreshTree = 5, CmdMarkPosition = 6, CmdSwitchTo = 8, CmdPluginTest = 13,
+  // 其他
+  CmdScreenshotToFile = 9, CmdScreenshotToClipboard = 10, CmdEnableAllChildren = 11, CmdShowAllChildren = 12,
 };
 
 // The window in the handle row of the property table; 0 for an empty or non-numeric cell.
@@ -54,15 +49,19 @@ void CopyWindowScreenshot(int window);
 // Whether the name ends in ".png", in any letter case.
 bool IsPngFileName(const platform::GbkText& path);
 
+// The menu items' Selected handlers, by menu: each passes its code to RunWindowCommand.
+// 菜单属性
 void OnMenuWindowOnTop(const platform::EventArgs& = {});
 void OnMenuWindowVisible(const platform::EventArgs& = {});
 void OnMenuWindowDisabled(const platform::EventArgs& = {});
 void OnMenuWindowTranslucent(const platform::EventArgs& = {});
+// 菜单窗口数; 刷新窗口数 also selects the item at the same position of the new tree again.
 void OnMenuRefreshTree(const platform::EventArgs& = {});
 void OnMenuMarkPosition(const platform::EventArgs& = {});
 void OnMenuSwitchToWindow(const platform::EventArgs& = {});
+void OnMenuSendMessageTest(const platform::EventArgs& = {});
+// 其他
 void OnMenuScreenshotSave(const platform::EventArgs& = {});
 void OnMenuScreenshotCopy(const platform::EventArgs& = {});
 void OnMenuEnableAllButtons(const platform::EventArgs& = {});
 void OnMenuShowAllControls(const platform::EventArgs& = {});
-void OnMenuSendMessageTest(const platform::EventArgs& = {});

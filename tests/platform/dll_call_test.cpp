@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/fixtures/plugin_fixture.h"
+#include "tests/support/called_from.h"
 #include "tests/support/child_case.h"
 #include "tests/support/win_test.h"
 
@@ -48,7 +49,7 @@ class DllRedirection : public ::testing::Test {
   }
 
   // Copies of the helper library under names of their own, so that each loads as a library of its own.
-  const std::vector<std::string>& MakeCopies(int count) {
+  const std::vector<std::string>& MakeCopies(int count, testing_support::CalledFrom = {}) {
     char temp[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, temp);
     folder_ = std::string(temp) + "dll_call_test_" + std::to_string(GetCurrentProcessId());
@@ -133,7 +134,7 @@ TEST_F(DllRedirection, PathsCompareCaseInsensitively) {
 
 // The runtime's error box ends the program, so these calls run in a child process that the parent
 // reads: the box's title and text, and an exit code that shows the program ended through the box.
-void ExpectRuntimeErrorBox(const char* childCase, const std::string& text) {
+void ExpectRuntimeErrorBox(const char* childCase, const std::string& text, testing_support::CalledFrom = {}) {
   testing_support::ChildCase child(std::string("DllCommandChild.") + childCase);
   testing_support::ForeignBox box;
   const DWORD exitCode = testing_support::ReadBoxAndWaitForExit(child.Process(), box);

@@ -15,6 +15,7 @@
 #include "platform/image_list.h"
 #include "tests/platform/drawn_images.h"
 #include "tests/platform/test_bmp.h"
+#include "tests/support/called_from.h"
 #include "tests/support/pattern_window.h"
 #include "tests/support/win_test.h"
 
@@ -199,7 +200,7 @@ class TreeBoxTest : public testing::Test {
     taken.swap(Log());
     return taken;
   }
-  POINT ScreenPointOfText(int index) {
+  POINT ScreenPointOfText(int index, testing_support::CalledFrom = {}) {
     RECT r = tree_->ItemTextRect(index);
     EXPECT_LT(r.left, r.right) << "item " << index << " is not shown";
     return testing_support::ClientToScreenPoint(hwnd_, (r.left + r.right) / 2, (r.top + r.bottom) / 2);

@@ -8,7 +8,7 @@
 
 namespace testing_support {
 
-HandledMessages::HandledMessages(HWND window, std::initializer_list<UINT> messages)
+HandledMessages::HandledMessages(HWND window, std::initializer_list<UINT> messages, CalledFrom)
     : window_(window), messages_(messages) {
   EXPECT_TRUE(SetWindowSubclass(window_, Proc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this)));
 }

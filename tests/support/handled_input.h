@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/called_from.h"
+
 namespace testing_support {
 
 // Counts the messages of the given kinds that the window's procedures have finished handling,
 // everything they sent on the way included (a button's BN_CLICKED, a control's events).
 class HandledMessages {
  public:
-  HandledMessages(HWND window, std::initializer_list<UINT> messages);
+  HandledMessages(HWND window, std::initializer_list<UINT> messages, CalledFrom = {});
   ~HandledMessages();
   HandledMessages(const HandledMessages&) = delete;
   HandledMessages& operator=(const HandledMessages&) = delete;

@@ -1,16 +1,15 @@
 #include "tests/support/operation_targets.h"
 
 #include "app/main_window/main_window.h"
+#include "app/win32_routines/window_queries.h"
 
 namespace testing_support {
 
 void SetHandleRow(const std::string& text) { platform::GridSetData(高级表格1(), 1, 1, 1, text); }
 
-void SetTarget(HWND window) {
-  SetHandleRow(std::to_string(static_cast<int>(reinterpret_cast<INT_PTR>(window))));
-}
+void SetTarget(HWND window) { SetHandleRow(std::to_string(AsHandle(window))); }
 
-ForeignTarget::ForeignTarget(const char* caption) : process_(std::string("target_windows.exe ") + caption) {
+ForeignTarget::ForeignTarget(const char* caption, CalledFrom) : process_(std::string("target_windows.exe ") + caption) {
   frame_ = process_.WaitForWindow(10000, "ProbeTargetFrame");
   EXPECT_NE(frame_, nullptr) << "target_windows.exe showed no window";
   if (frame_) SetWindowPos(frame_, nullptr, 940, 40, 320, 260, SWP_NOZORDER | SWP_NOACTIVATE);

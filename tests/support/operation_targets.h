@@ -18,7 +18,7 @@ void SetTarget(HWND window);
 // text (103) and a panel (104) holding a check box (201). Moved aside, clear of the main window.
 class ForeignTarget {
  public:
-  explicit ForeignTarget(const char* caption = "OpsTarget");
+  explicit ForeignTarget(const char* caption = "OpsTarget", CalledFrom = {});
   HWND frame() const { return frame_; }
   // Every window below the frame: the four children and the check box.
   std::vector<HWND> Descendants() const;

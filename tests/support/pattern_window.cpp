@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/window_class.h"
+
 namespace testing_support {
 namespace {
 
@@ -49,16 +51,8 @@ LRESULT CALLBACK PatternProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 
 }  // namespace
 
-PatternWindow::PatternWindow(DWORD style, int x, int y, int w, int h) {
-  WNDCLASSA wc{};
-  if (!GetClassInfoA(GetModuleHandleA(nullptr), kPatternClass, &wc)) {
-    wc = WNDCLASSA{};
-    wc.lpfnWndProc = PatternProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = kPatternClass;
-    RegisterClassA(&wc);
-  }
+PatternWindow::PatternWindow(DWORD style, int x, int y, int w, int h, CalledFrom) {
+  platform::RegisterWindowClass({kPatternClass, PatternProc, 0});
   hwnd_ = CreateWindowExA(0, kPatternClass, "pattern", style, x, y, w, h, nullptr, nullptr,
                           GetModuleHandleA(nullptr), nullptr);
   EXPECT_NE(hwnd_, nullptr) << "CreateWindowEx failed, error " << GetLastError();

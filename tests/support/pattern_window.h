@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/types.h"
+#include "tests/support/called_from.h"
 
 namespace testing_support {
 
@@ -17,7 +18,7 @@ constexpr COLORREF kBottomRight = RGB(255, 255, 0);
 
 class PatternWindow {
  public:
-  PatternWindow(DWORD style, int x, int y, int w, int h);
+  PatternWindow(DWORD style, int x, int y, int w, int h, CalledFrom = {});
   ~PatternWindow();
   PatternWindow(const PatternWindow&) = delete;
   PatternWindow& operator=(const PatternWindow&) = delete;

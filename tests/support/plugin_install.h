@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/fixtures/plugin_fixture.h"
+#include "tests/support/called_from.h"
 
 namespace testing_support {
 
@@ -15,7 +16,7 @@ std::string PluginPath();
 
 // Copies one of the fixture libraries (a file name beside the test) to the plug-in's place; fails
 // the test when it cannot.
-void InstallPlugin(const char* fixture);
+void InstallPlugin(const char* fixture, CalledFrom = {});
 // Removes the plug-in file and its folder.
 void RemovePlugin();
 
@@ -28,7 +29,7 @@ Function PluginExport(const char* name) {
 }
 
 // The last call of the plug-in's entry; a failure when the plug-in is not loaded.
-plugin_fixture::EntryCall LastEntryCall();
+plugin_fixture::EntryCall LastEntryCall(CalledFrom = {});
 // The texts that one of the plug-in's windows has been sent, joined by "\n".
 std::string ReceivedTexts(int window);
 // Destroys the windows the loaded plug-in made, if it is loaded.

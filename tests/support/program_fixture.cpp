@@ -1,6 +1,7 @@
 #include "tests/support/program_fixture.h"
 
 #include "app/main_window/main_window.h"
+#include "app/main_window/program_entry.h"
 #include "app/shared/globals.h"
 #include "app/shared/tree_item.h"
 #include "app/win32_routines/window_queries.h"
@@ -13,9 +14,7 @@
 namespace testing_support {
 
 bool StartProgramWindow() {
-  platform::InitProgramEntry({&MainWindowData()});
-  InitGlobals();
-  platform::LoadStartupWindow(kMainWindowName);
+  StartProgram();
   PumpFor(50);
   return MainWindow().Exists();
 }
@@ -23,7 +22,8 @@ bool StartProgramWindow() {
 void EndProgramWindow() {
   if (platform::Window* window = platform::FindWindowNamed(kMainWindowName)) window->Destroy();
   PumpFor(20);
-  FreeGlobals();
+  // As the program ends: the exit routines free the globals.
+  platform::RunExitRoutines();
   finderDragging = 0;
   pluginWindow = 0;
   searchStart = 0;

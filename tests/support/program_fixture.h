@@ -1,6 +1,6 @@
 #pragma once
-// Starts the program's main window in the test process as the program entry does (template,
-// globals, window) and takes it down again afterwards.
+// Starts the program in the test process through its own start-up, without its message loop, and
+// takes it down again afterwards as the program ends.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -17,8 +17,10 @@ class ProgramFixture : public ::testing::Test {
   void TearDown() override;
 };
 
-// Starts the program entry's steps up to the loaded window; false when the window did not appear.
+// Runs the program's start-up; false when the window did not appear.
 bool StartProgramWindow();
+// Destroys the window and runs the exit routines, as the program's end does; the plain globals go
+// back to 0 for the next test.
 void EndProgramWindow();
 
 // Sends the main window the message of a move to a monitor of the DPI, with the rectangle the

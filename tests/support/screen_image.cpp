@@ -17,7 +17,7 @@ COLORREF ScreenImage::At(int x, int y) const {
   return pixels[static_cast<std::size_t>(y - area.top) * width + (x - area.left)];
 }
 
-ScreenImage CaptureScreen(const RECT& area) {
+ScreenImage CaptureScreen(const RECT& area, CalledFrom) {
   ScreenImage image;
   image.area = area;
   int w = area.right - area.left, h = area.bottom - area.top;
@@ -43,7 +43,7 @@ ScreenImage CaptureScreen(const RECT& area) {
   return image;
 }
 
-ScreenImage StableScreen(const RECT& area) {
+ScreenImage StableScreen(const RECT& area, CalledFrom) {
   ScreenImage last = CaptureScreen(area);
   for (int tries = 0; tries < 100; ++tries) {
     PumpFor(30);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/called_from.h"
+
 namespace testing_support {
 
 struct ScreenImage {
@@ -14,8 +16,8 @@ struct ScreenImage {
   COLORREF At(int x, int y) const;
   bool Contains(int x, int y) const;
 };
-ScreenImage CaptureScreen(const RECT& area);
+ScreenImage CaptureScreen(const RECT& area, CalledFrom = {});
 // Waits until two captures a little apart are equal, so that nothing is still being painted.
-ScreenImage StableScreen(const RECT& area);
+ScreenImage StableScreen(const RECT& area, CalledFrom = {});
 
 }  // namespace testing_support

@@ -12,12 +12,12 @@ POINT ToolbarButtonPoint(int index, bool arrow) {
   return ClientToScreenPoint(工具条1().Handle(), x, (r.top + r.bottom) / 2);
 }
 
-void RaiseMainWindow() {
+void RaiseMainWindow(CalledFrom) {
   SetForegroundWindow(MainWindow().Handle());
   EXPECT_TRUE(PumpUntil([] { return GetForegroundWindow() == MainWindow().Handle(); }));
 }
 
-OpenedMenu ClickToolbarButton(int index, bool arrow, std::optional<int> choose) {
+OpenedMenu ClickToolbarButton(int index, bool arrow, std::optional<int> choose, CalledFrom) {
   OpenedMenu opened;
   {
     DialogWatcher watcher("#32768", [&](HWND menu) {

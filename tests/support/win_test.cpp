@@ -6,16 +6,7 @@ namespace testing_support {
 namespace {
 
 void RegisterOnce(const char* name, WNDPROC proc) {
-  WNDCLASSA existing{};
-  if (GetClassInfoA(GetModuleHandleA(nullptr), name, &existing)) return;
-  WNDCLASSA wc{};
-  wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = proc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  wc.lpszClassName = name;
-  RegisterClassA(&wc);
+  platform::RegisterWindowClass({name, proc, CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)});
 }
 
 // Where the test last put the cursor. Every button event carries it: under Wine a late pointer event
@@ -74,7 +65,7 @@ bool PumpUntil(const std::function<bool()>& condition, int limitMilliseconds) {
 }
 
 TestWindow::TestWindow(const char* className, const char* text, DWORD style, int x, int y, int w, int h,
-                       HWND parent, int id, DWORD exStyle) {
+                       HWND parent, int id, DWORD exStyle, CalledFrom) {
   RegisterOnce(kTestWindowClass, DefWindowProcA);
   hwnd_ = CreateWindowExA(exStyle, className ? className : kTestWindowClass, text, style, x, y, w, h, parent,
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
@@ -86,8 +77,8 @@ TestWindow::~TestWindow() {
   if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
 }
 
-RecordingWindow::RecordingWindow() {
-  RegisterOnce("ProbeRecordingWindow", Proc);
+RecordingWindow::RecordingWindow(CalledFrom) {
+  RegisterOnce("ProbeRecordingWindow", platform::OwnedWindowProc<RecordingWindow>::Proc);
   hwnd_ = CreateWindowExA(0, "ProbeRecordingWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                           GetModuleHandleA(nullptr), this);
   EXPECT_NE(hwnd_, nullptr);
@@ -97,23 +88,17 @@ RecordingWindow::~RecordingWindow() {
   if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
 }
 
-LRESULT CALLBACK RecordingWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+LRESULT RecordingWindow::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETTEXT && lParam) {
+    last_ = reinterpret_cast<const char*>(lParam);
+    ++count_;
   }
-  auto* self = reinterpret_cast<RecordingWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  if (message == WM_SETTEXT && self && lParam) {
-    self->last_ = reinterpret_cast<const char*>(lParam);
-    ++self->count_;
-  }
-  if (message == WM_NCDESTROY) SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
 // Returns once the cursor is at the point and stays there: a pointer event still on its way from
 // the X server can move it back, and the move is then sent again.
-void MouseMoveTo(int x, int y) {
+void MouseMoveTo(int x, int y, CalledFrom) {
   IntendedCursor() = POINT{x, y};
   auto there = [&] {
     POINT p{};
@@ -135,21 +120,21 @@ void MouseRightUp() { SendMouse(MOUSEEVENTF_RIGHTUP); }
 
 // Down and up go together: a control that tracks the button in a loop of its own (a tree view's
 // drag detection) would otherwise wait for an up that the pumping test never sends.
-void MouseClick(int x, int y) {
+void MouseClick(int x, int y, CalledFrom) {
   MouseMoveTo(x, y);
   MouseLeftDown();
   MouseLeftUp();
   PumpFor(50);
 }
 
-void MouseRightClick(int x, int y) {
+void MouseRightClick(int x, int y, CalledFrom) {
   MouseMoveTo(x, y);
   MouseRightDown();
   MouseRightUp();
   PumpFor(50);
 }
 
-void MouseDoubleClick(int x, int y) {
+void MouseDoubleClick(int x, int y, CalledFrom) {
   MouseMoveTo(x, y);
   MouseLeftDown();
   MouseLeftUp();
@@ -186,7 +171,7 @@ std::string TestDirectory() {
   return dir.substr(0, dir.find_last_of('\\'));
 }
 
-ChildProcess::ChildProcess(const std::string& commandLine) {
+ChildProcess::ChildProcess(const std::string& commandLine, CalledFrom) {
   std::string line = commandLine;
   std::string program = line.substr(0, line.find(' '));
   std::string beside = TestDirectory() + "\\" + program;

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/window_class.h"
+#include "tests/support/called_from.h"
+
 namespace testing_support {
 
 // Dispatches this thread's messages for the given time.
@@ -15,12 +18,12 @@ void PumpFor(int milliseconds);
 // The limit only bounds a failing wait: a passing test never depends on it.
 bool PumpUntil(const std::function<bool()>& condition, int limitMilliseconds = 5000);
 
-// A top-level or child window of a plain test class; fails the test when it cannot be made.
-// The window is destroyed with the object.
+// A top-level or child window of a plain test class; fails the test, at the caller's line, when it
+// cannot be made. The window is destroyed with the object.
 class TestWindow {
  public:
   TestWindow(const char* className, const char* text, DWORD style, int x, int y, int w, int h,
-             HWND parent = nullptr, int id = 0, DWORD exStyle = 0);
+             HWND parent = nullptr, int id = 0, DWORD exStyle = 0, CalledFrom = {});
   ~TestWindow();
   TestWindow(const TestWindow&) = delete;
   TestWindow& operator=(const TestWindow&) = delete;
@@ -36,28 +39,30 @@ constexpr const char* kTestWindowClass = "ProbeTestWindow";
 // A window that records the last WM_SETTEXT it received and how many it received.
 class RecordingWindow {
  public:
-  RecordingWindow();
+  explicit RecordingWindow(CalledFrom = {});
   ~RecordingWindow();
   HWND get() const { return hwnd_; }
   const std::string& LastText() const { return last_; }
   int Count() const { return count_; }
 
  private:
-  static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
+  friend struct platform::OwnedWindowProc<RecordingWindow>;
+  LRESULT OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   HWND hwnd_ = nullptr;
   std::string last_;
   int count_ = 0;
 };
 
-// Real input through SendInput, in screen pixels. MouseMoveTo returns once the cursor is there.
-void MouseMoveTo(int x, int y);
+// Real input through SendInput, in screen pixels. MouseMoveTo returns once the cursor is there and
+// fails the test when it does not stay there.
+void MouseMoveTo(int x, int y, CalledFrom = {});
 void MouseLeftDown();
 void MouseLeftUp();
 void MouseRightDown();
 void MouseRightUp();
-void MouseClick(int x, int y);
-void MouseDoubleClick(int x, int y);
-void MouseRightClick(int x, int y);
+void MouseClick(int x, int y, CalledFrom = {});
+void MouseDoubleClick(int x, int y, CalledFrom = {});
+void MouseRightClick(int x, int y, CalledFrom = {});
 void KeyDown(WORD virtualKey);
 void KeyUp(WORD virtualKey);
 // Presses the keys in order and releases them in reverse order.
@@ -72,7 +77,7 @@ POINT ClientToScreenPoint(HWND hwnd, int x, int y);
 class ChildProcess {
  public:
   // commandLine: the program and its arguments; the program is looked for beside the test first.
-  explicit ChildProcess(const std::string& commandLine);
+  explicit ChildProcess(const std::string& commandLine, CalledFrom = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <sstream>
+
 #include "app/shared/controls.h"
 #include "platform/dpi.h"
 #include "platform/handles.h"
@@ -28,6 +30,30 @@ testing::AssertionResult Fits(const std::string& text, SIZE extent, int roomWidt
   return testing::AssertionFailure() << "\"" << Utf8(text) << "\" measures " << extent.cx << " x " << extent.cy
                                      << " in a room of " << roomWidth << " x " << roomHeight;
 }
+
+// Every mismatch of a check, so that the one assertion at the caller reports them all.
+class Mismatches {
+ public:
+  template <typename Actual, typename Expected>
+  void Compare(const std::string& what, const Actual& actual, const Expected& expected) {
+    if (actual != expected) Add() << what << " is " << actual << ", expected " << expected;
+  }
+  void Check(const testing::AssertionResult& result, const std::string& what) {
+    if (!result) Add() << what << ": " << result.message();
+  }
+  std::ostream& Add() {
+    ++count_;
+    return report_ << "\n  ";
+  }
+  testing::AssertionResult Result() const {
+    if (count_ == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << count_ << " mismatches:" << report_.str();
+  }
+
+ private:
+  int count_ = 0;
+  std::ostringstream report_;
+};
 
 int ClientWidth(HWND hwnd) {
   RECT r{};
@@ -67,15 +93,17 @@ std::vector<Placement> ExpectedLayout(int W, int H, int dpi) {
   };
 }
 
-void ExpectPlacements(const std::vector<Placement>& placements) {
+testing::AssertionResult PlacedAsExpected(const std::vector<Placement>& placements) {
+  Mismatches mismatches;
   for (const Placement& p : placements) {
-    SCOPED_TRACE(Utf8(p.name));
+    const std::string name = Utf8(p.name);
     RECT r = RectInClient(p.hwnd);
-    EXPECT_EQ(r.left, p.left);
-    EXPECT_EQ(r.top, p.top);
-    EXPECT_EQ(r.right - r.left, p.width);
-    EXPECT_EQ(r.bottom - r.top, p.height);
+    mismatches.Compare(name + " left", r.left, p.left);
+    mismatches.Compare(name + " top", r.top, p.top);
+    mismatches.Compare(name + " width", r.right - r.left, p.width);
+    mismatches.Compare(name + " height", r.bottom - r.top, p.height);
   }
+  return mismatches.Result();
 }
 
 testing::AssertionResult TableSizesAtScale(int dpi) {
@@ -97,22 +125,26 @@ testing::AssertionResult TableSizesAtScale(int dpi) {
   return testing::AssertionSuccess();
 }
 
-void ExpectTextsFit(int dpi) {
+testing::AssertionResult TextsFit(int dpi) {
   auto s = [dpi](int value) { return platform::ScaleForDpi(value, dpi); };
+  Mismatches mismatches;
   {
     HWND label = 标签1().Handle();
     const std::string caption = 标签1().Caption();
-    EXPECT_TRUE(Fits(caption, TextExtent(label, caption), ClientWidth(label), ClientHeight(label)));
+    mismatches.Check(Fits(caption, TextExtent(label, caption), ClientWidth(label), ClientHeight(label)), "label");
   }
   {
     // A push button draws its raised edge and focus rectangle inside its client area.
     HWND button = 按钮_查找().Handle();
     const std::string caption = 按钮_查找().Caption();
-    EXPECT_TRUE(Fits(caption, TextExtent(button, caption), ClientWidth(button) - 2 * s(3), ClientHeight(button) - 2 * s(2)));
+    mismatches.Check(Fits(caption, TextExtent(button, caption), ClientWidth(button) - 2 * s(3),
+                          ClientHeight(button) - 2 * s(2)),
+                     "search button");
   }
   {
     HWND edit = 编辑框1().Handle();
-    EXPECT_TRUE(Fits("line of the search box", TextExtent(edit, "查找"), ClientWidth(edit), ClientHeight(edit)));
+    mismatches.Check(Fits("line of the search box", TextExtent(edit, "查找"), ClientWidth(edit), ClientHeight(edit)),
+                     "search box");
   }
   HWND toolbar = 工具条1().Handle();
   for (int i = 0; i < 工具条1().ButtonCount(); ++i) {
@@ -120,14 +152,19 @@ void ExpectTextsFit(int dpi) {
     SendMessageA(toolbar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&button));
     char text[64] = {};
     SendMessageA(toolbar, TB_GETBUTTONTEXTA, button.idCommand, reinterpret_cast<LPARAM>(text));
-    SCOPED_TRACE(Utf8(text));
+    const std::string name = "toolbar button " + Utf8(text);
     const RECT r = 工具条1().ButtonRect(i);
     RECT arrow{};
     // The drop-down arrow is a part of the button of its own; the text has the rest.
     if (!SendMessageA(toolbar, TB_GETITEMDROPDOWNRECT, i, reinterpret_cast<LPARAM>(&arrow))) arrow = RECT{};
-    EXPECT_TRUE(Fits(text, TextExtent(toolbar, text), (r.right - r.left) - (arrow.right - arrow.left), r.bottom - r.top));
-    EXPECT_LE(r.right, ClientWidth(toolbar)) << "the button ends beyond the toolbar";
-    EXPECT_LE(r.bottom, ClientHeight(toolbar)) << "the button ends below the toolbar";
+    mismatches.Check(
+        Fits(text, TextExtent(toolbar, text), (r.right - r.left) - (arrow.right - arrow.left), r.bottom - r.top), name);
+    if (r.right > ClientWidth(toolbar)) {
+      mismatches.Add() << name << " ends at " << r.right << ", beyond the toolbar's width " << ClientWidth(toolbar);
+    }
+    if (r.bottom > ClientHeight(toolbar)) {
+      mismatches.Add() << name << " ends at " << r.bottom << ", below the toolbar's height " << ClientHeight(toolbar);
+    }
   }
   auto& table = 高级表格1();
   HWND grid = table.Handle();
@@ -135,11 +172,12 @@ void ExpectTextsFit(int dpi) {
   auto checkCell = [&](int row, int column) {
     const std::string text = platform::GridGetData(table, row, column);
     const RECT cell = table.CellRect(row, column);
-    EXPECT_TRUE(Fits(text, TextExtent(grid, text), cell.right - cell.left - s(4) - 2, cell.bottom - cell.top - 1))
-        << "row " << row << ", column " << column;
+    mismatches.Check(Fits(text, TextExtent(grid, text), cell.right - cell.left - s(4) - 2, cell.bottom - cell.top - 1),
+                     "row " + std::to_string(row) + ", column " + std::to_string(column));
   };
   checkCell(0, 1);
   for (int row = 0; row < table.RowCount(); ++row) checkCell(row, 0);
+  return mismatches.Result();
 }
 
 LONG FontHeight(HFONT font) {
@@ -148,15 +186,16 @@ LONG FontHeight(HFONT font) {
   return description.lfHeight;
 }
 
-void ExpectFontsAtScale(int dpi) {
+testing::AssertionResult FontsAtScale(int dpi) {
   platform::GdiObject design(platform::CreateMessageFont(platform::kDesignDpi));
   const LONG expected = platform::ScaleForDpi(FontHeight(static_cast<HFONT>(design.get())), dpi);
+  Mismatches mismatches;
   for (const auto& unit : MainWindow().Units()) {
     // The finder draws no text, and the timer has no window.
     if (unit->Kind() == platform::UnitKind::PicBox || unit->Kind() == platform::UnitKind::Timer) continue;
-    SCOPED_TRACE(Utf8(unit->Name()));
-    EXPECT_EQ(FontHeight(FontOf(unit->Handle())), expected);
+    mismatches.Compare(Utf8(unit->Name()) + " font height", FontHeight(FontOf(unit->Handle())), expected);
   }
+  return mismatches.Result();
 }
 
 IconShape ShapeOf(HICON icon) {
@@ -173,19 +212,21 @@ IconShape ShapeOf(HICON icon) {
   return shape;
 }
 
-void ExpectPicturesAtScale(int dpi) {
+testing::AssertionResult PicturesAtScale(int dpi) {
   auto s = [dpi](int value) { return platform::ScaleForDpi(value, dpi); };
   auto native = reinterpret_cast<HIMAGELIST>(SendMessageA(树型框1().Handle(), TVM_GETIMAGELIST, TVSIL_NORMAL, 0));
-  ASSERT_NE(native, nullptr);
+  if (!native) return testing::AssertionFailure() << "the tree has no image list";
+  Mismatches mismatches;
   int cx = 0, cy = 0;
   ImageList_GetIconSize(native, &cx, &cy);
-  EXPECT_EQ(cx, s(16)) << "tree picture width";
-  EXPECT_EQ(cy, s(16)) << "tree picture height";
+  mismatches.Compare("tree picture width", cx, s(16));
+  mismatches.Compare("tree picture height", cy, s(16));
   const IconShape pointer = ShapeOf(图片框1().PointerCursor());
-  EXPECT_EQ(pointer.width, s(32)) << "finder cursor width";
-  EXPECT_EQ(pointer.height, s(32)) << "finder cursor height";
-  EXPECT_EQ(pointer.hotX, s(15)) << "finder cursor hot spot";
-  EXPECT_EQ(pointer.hotY, s(15)) << "finder cursor hot spot";
+  mismatches.Compare("finder cursor width", pointer.width, s(32));
+  mismatches.Compare("finder cursor height", pointer.height, s(32));
+  mismatches.Compare("finder cursor hot spot x", pointer.hotX, s(15));
+  mismatches.Compare("finder cursor hot spot y", pointer.hotY, s(15));
+  return mismatches.Result();
 }
 
 }  // namespace layout_checks

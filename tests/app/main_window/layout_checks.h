@@ -1,6 +1,7 @@
 #pragma once
 // Where the main window's controls must stand, and whether their texts fit them, at a DPI: the
-// window data's 96-DPI numbers, each scaled as the program scales it.
+// window data's 96-DPI numbers, each scaled as the program scales it. Each check answers every
+// mismatch it found, for an assertion at the caller's line.
 #include <windows.h>
 
 #include <string>
@@ -21,20 +22,21 @@ struct Placement {
 
 // Where every control must stand for a client area of W x H at the DPI.
 std::vector<Placement> ExpectedLayout(int W, int H, int dpi);
-void ExpectPlacements(const std::vector<Placement>& placements);
+// Every control stands where its placement says.
+testing::AssertionResult PlacedAsExpected(const std::vector<Placement>& placements);
 
 // The table's rows and columns at their 96-DPI sizes scaled, in its sizes and in its cells.
 testing::AssertionResult TableSizesAtScale(int dpi);
 
 // The label's, the search button's, the toolbar buttons', the header cells' and the row names'
 // texts, measured in their control's font, lie within their control or cell.
-void ExpectTextsFit(int dpi);
+testing::AssertionResult TextsFit(int dpi);
 
 // The font's height (lfHeight), as it was made.
 LONG FontHeight(HFONT font);
 
 // Every control that shows text has a font of the message font's height at the DPI.
-void ExpectFontsAtScale(int dpi);
+testing::AssertionResult FontsAtScale(int dpi);
 
 // An icon's or cursor's size and hot spot.
 struct IconShape {
@@ -44,6 +46,6 @@ struct IconShape {
 IconShape ShapeOf(HICON icon);
 
 // The tree's native pictures and the finder's pointer at their 96-DPI sizes scaled.
-void ExpectPicturesAtScale(int dpi);
+testing::AssertionResult PicturesAtScale(int dpi);
 
 }  // namespace layout_checks

@@ -12,7 +12,7 @@
 #include "tests/support/win_test.h"
 
 using layout_checks::ExpectedLayout;
-using layout_checks::ExpectPlacements;
+using layout_checks::PlacedAsExpected;
 using layout_checks::RectInClient;
 using testing_support::Utf8;
 
@@ -40,7 +40,7 @@ TEST_F(MainWindowTest, OpensCentredWithItsSizeFrameAndCaption) {
 }
 
 TEST_F(MainWindowTest, LaysOutItsControlsAtCreationAndOnEveryResize) {
-  ExpectPlacements(ExpectedLayout(MainWindow().ClientWidth(), MainWindow().ClientHeight(), 96));
+  EXPECT_TRUE(PlacedAsExpected(ExpectedLayout(MainWindow().ClientWidth(), MainWindow().ClientHeight(), 96)));
   // The tree ends at the client area's lower edge and one pixel short of its right edge.
   RECT tree = RectInClient(树型框1().Handle());
   EXPECT_EQ(tree.right, MainWindow().ClientWidth() - 1);
@@ -50,7 +50,7 @@ TEST_F(MainWindowTest, LaysOutItsControlsAtCreationAndOnEveryResize) {
     SCOPED_TRACE(testing::Message() << "outer size " << size.cx << " x " << size.cy);
     SetWindowPos(MainWindow().Handle(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
     testing_support::PumpFor(20);
-    ExpectPlacements(ExpectedLayout(MainWindow().ClientWidth(), MainWindow().ClientHeight(), 96));
+    EXPECT_TRUE(PlacedAsExpected(ExpectedLayout(MainWindow().ClientWidth(), MainWindow().ClientHeight(), 96)));
   }
 }
 
@@ -111,18 +111,18 @@ TEST_F(MainWindowTest, ADpiChangeLaysTheWindowOutAtTheNewScaleAndChangesNothingE
     EXPECT_EQ(r.top, was.top);
     EXPECT_EQ(r.right - r.left, platform::ScaleForDpi(584, dpi));
     EXPECT_EQ(r.bottom - r.top, platform::ScaleForDpi(420, dpi));
-    ExpectPlacements(ExpectedLayout(MainWindow().ClientWidth(), MainWindow().ClientHeight(), dpi));
+    EXPECT_TRUE(PlacedAsExpected(ExpectedLayout(MainWindow().ClientWidth(), MainWindow().ClientHeight(), dpi)));
     EXPECT_TRUE(layout_checks::TableSizesAtScale(dpi));
-    layout_checks::ExpectFontsAtScale(dpi);
-    layout_checks::ExpectPicturesAtScale(dpi);
-    layout_checks::ExpectTextsFit(dpi);
+    EXPECT_TRUE(layout_checks::FontsAtScale(dpi));
+    EXPECT_TRUE(layout_checks::PicturesAtScale(dpi));
+    EXPECT_TRUE(layout_checks::TextsFit(dpi));
     EXPECT_TRUE(ReadContent() == before) << "a text, the table, the tree's records or its image-list bytes changed";
   }
   // The layout keeps following resizes at a scale.
   testing_support::ChangeMainWindowDpi(144);
   SetWindowPos(MainWindow().Handle(), nullptr, 0, 0, 1000, 700, SWP_NOMOVE | SWP_NOZORDER);
   testing_support::PumpFor(20);
-  ExpectPlacements(ExpectedLayout(MainWindow().ClientWidth(), MainWindow().ClientHeight(), 144));
+  EXPECT_TRUE(PlacedAsExpected(ExpectedLayout(MainWindow().ClientWidth(), MainWindow().ClientHeight(), 144)));
 }
 
 TEST_F(MainWindowTest, ProbeTimerIsStoppedAndGlobalsStartEmpty) {

@@ -123,11 +123,12 @@ TEST(DesktopScaleChild, DISABLED_LaysItselfOutAtTheDesktopsDpi) {
   EXPECT_EQ(r.bottom - r.top, s(420));
   EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - s(584)) / 2) << "centred";
   EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - s(420)) / 2);
-  layout_checks::ExpectPlacements(layout_checks::ExpectedLayout(MainWindow().ClientWidth(), MainWindow().ClientHeight(), dpi));
+  EXPECT_TRUE(layout_checks::PlacedAsExpected(
+      layout_checks::ExpectedLayout(MainWindow().ClientWidth(), MainWindow().ClientHeight(), dpi)));
   EXPECT_TRUE(layout_checks::TableSizesAtScale(dpi));
-  layout_checks::ExpectFontsAtScale(dpi);
-  layout_checks::ExpectTextsFit(dpi);
-  layout_checks::ExpectPicturesAtScale(dpi);
+  EXPECT_TRUE(layout_checks::FontsAtScale(dpi));
+  EXPECT_TRUE(layout_checks::TextsFit(dpi));
+  EXPECT_TRUE(layout_checks::PicturesAtScale(dpi));
 
   // The pictures the tree holds stay the 16 x 16 ones; only their drawing is scaled.
   const platform::ByteArray& images = 树型框1().ImageList();

@@ -13,6 +13,8 @@
 #include "app/window_tree/window_tree.h"
 #include "platform/dpi.h"
 #include "platform/text.h"
+#include "platform/window_class.h"
+#include "tests/support/called_from.h"
 #include "tests/support/clipboard_reading.h"
 #include "tests/support/operation_targets.h"
 #include "tests/support/program_fixture.h"
@@ -43,14 +45,8 @@ using testing_support::ToolbarButtonPoint;
 class ObservedWindow {
  public:
   ObservedWindow() {
-    WNDCLASSA wc{};
-    if (!GetClassInfoA(GetModuleHandleA(nullptr), kClass, &wc)) {
-      wc = WNDCLASSA{};
-      wc.lpfnWndProc = Proc;
-      wc.hInstance = GetModuleHandleA(nullptr);
-      wc.lpszClassName = kClass;
-      RegisterClassA(&wc);
-    }
+    platform::RegisterWindowClass(
+        {kClass, platform::OwnedWindowProc<ObservedWindow>::Proc, 0, nullptr, nullptr, nullptr});
     hwnd_ = CreateWindowExA(0, kClass, "observed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 40, 250, 150, nullptr,
                             nullptr, GetModuleHandleA(nullptr), this);
     EXPECT_NE(hwnd_, nullptr);
@@ -62,14 +58,11 @@ class ObservedWindow {
 
  private:
   static constexpr const char* kClass = "ToolbarTestObserved";
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-      SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<ObservedWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (self && ((message == WM_SHOWWINDOW && !wParam) || (message == WM_ENABLE && !wParam))) {
-      self->acted_ = true;
-      self->menuShown_ = testing_support::FindTopLevel("#32768") != nullptr;
+  friend struct platform::OwnedWindowProc<ObservedWindow>;
+  LRESULT OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message == WM_SHOWWINDOW && !wParam) || (message == WM_ENABLE && !wParam)) {
+      acted_ = true;
+      menuShown_ = testing_support::FindTopLevel("#32768") != nullptr;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
   }

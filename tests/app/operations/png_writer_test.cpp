@@ -8,6 +8,7 @@
 #include "app/win32_routines/capture_clipboard.h"
 #include "app/win32_routines/window_queries.h"
 #include "platform/files.h"
+#include "tests/support/called_from.h"
 #include "tests/support/image_reader.h"
 #include "tests/support/pattern_window.h"
 
@@ -24,7 +25,8 @@ std::string TempFile(const std::string& name) {
 }
 
 // What ImageMagick reads from the bytes: format, size and the colours at the points.
-std::string Identify(const platform::ByteArray& bytes, const std::vector<POINT>& points) {
+std::string Identify(const platform::ByteArray& bytes, const std::vector<POINT>& points,
+                     testing_support::CalledFrom = {}) {
   const std::string path = TempFile("image.png");
   EXPECT_TRUE(platform::WriteBytesToFile(path, bytes));
   std::string format = "%m %w %h";

@@ -12,6 +12,7 @@
 #include "app/win32_routines/folders_dialog.h"
 #include "app/win32_routines/window_queries.h"
 #include "platform/files.h"
+#include "tests/support/called_from.h"
 #include "tests/support/clipboard_reading.h"
 #include "tests/support/dialog_watcher.h"
 #include "tests/support/image_reader.h"
@@ -60,7 +61,7 @@ class Screenshot : public testing_support::ProgramFixture {
 
   // Runs 截图并保存 on the target while the helper thread reads the dialog, then drives it. A drive
   // that could not do its part leaves the dialog to be cancelled, so no case waits for a person.
-  SaveRun Save(HWND target, const std::function<bool(HWND)>& drive) {
+  SaveRun Save(HWND target, const std::function<bool(HWND)>& drive, testing_support::CalledFrom = {}) {
     SaveRun run;
     const std::string before = platform::QueryCurrentDirectory();
     {
@@ -107,7 +108,7 @@ class Screenshot : public testing_support::ProgramFixture {
   std::vector<std::string> names_;
 };
 
-std::string Identify(const std::string& path, const std::string& format) {
+std::string Identify(const std::string& path, const std::string& format, testing_support::CalledFrom = {}) {
   std::optional<std::string> identified = testing_support::IdentifyImage(path, format);
   EXPECT_TRUE(identified.has_value()) << "ImageMagick's identify could not be run from Wine";
   return identified.value_or("");

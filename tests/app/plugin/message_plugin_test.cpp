@@ -9,13 +9,15 @@
 #include "app/main_window/main_window.h"
 #include "app/operations/operations.h"
 #include "app/shared/globals.h"
-#include "platform/application.h"
+#include "app/win32_routines/window_queries.h"
 #include "platform/dll_call.h"
 #include "platform/text.h"
 #include "tests/fixtures/plugin_fixture.h"
 #include "tests/support/child_case.h"
 #include "tests/support/dialog_watcher.h"
+#include "tests/support/operation_targets.h"
 #include "tests/support/plugin_install.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/win_test.h"
 
 namespace {
@@ -26,48 +28,36 @@ using testing_support::LastEntryCall;
 using testing_support::PluginPath;
 using testing_support::ReceivedTexts;
 using testing_support::RemovePlugin;
+using testing_support::SetHandleRow;
 using testing_support::Utf8;
 
 constexpr const char* kLoadError = "载入动态链接库失败,请检查路径是否正确\r\n当前输入路径为:";
 constexpr const char* kExportError = "动态链接库没有这个接口,请检查接口是否正确\r\n当前输入接口为:";
 
-int AsInt(HWND hwnd) { return static_cast<int>(reinterpret_cast<INT_PTR>(hwnd)); }
-HWND AsHwnd(int value) { return reinterpret_cast<HWND>(static_cast<INT_PTR>(value)); }
-
-void StartMainWindow() {
-  platform::InitProgramEntry({&MainWindowData()});
-  InitGlobals();
-  platform::LoadStartupWindow(kMainWindowName);
-}
-
-void SetHandleRow(const std::string& text) { platform::GridSetData(高级表格1(), 1, 1, 1, text); }
-
 class MessagePlugin : public ::testing::Test {
  protected:
   void SetUp() override {
     RemovePlugin();
-    StartMainWindow();
+    ASSERT_TRUE(testing_support::StartProgramWindow());
   }
   void TearDown() override {
     testing_support::DestroyPluginWindows();
     platform::ReleaseKeptDllLibraries();
     RemovePlugin();
-    if (platform::Window* window = platform::FindWindowNamed(kMainWindowName)) window->Destroy();
-    FreeGlobals();
-    pluginWindow = 0;
+    testing_support::EndProgramWindow();
   }
 };
 
 TEST_F(MessagePlugin, HandsTheHandleRowToTheEntryAndKeepsItsWindow) {
   ASSERT_NO_FATAL_FAILURE(InstallPlugin("plugin_fixture.dll"));
   testing_support::TestWindow target(nullptr, "target", WS_OVERLAPPEDWINDOW, 10, 10, 200, 100);
-  SetHandleRow(platform::ToText(AsInt(target)));
+  SetHandleRow(platform::ToText(AsHandle(target)));
 
   ASSERT_TRUE(RunWindowCommand(CmdPluginTest));
 
   const EntryCall call = LastEntryCall();
   EXPECT_EQ(call.calls, 1);
-  EXPECT_EQ(call.arguments[0], AsInt(target));
+  EXPECT_EQ(call.arguments[0], AsHandle(target));
   EXPECT_EQ(call.arguments[1], 0);
   EXPECT_EQ(call.arguments[2], 0);
   EXPECT_EQ(call.arguments[4], 0);
@@ -80,11 +70,11 @@ TEST_F(MessagePlugin, HandsTheHandleRowToTheEntryAndKeepsItsWindow) {
   ASSERT_TRUE(IsWindow(AsHwnd(pluginWindow)));
 
   // The answer is a window that takes what every later tree selection sends it: the decimal handle.
-  for (int handle : {AsInt(target), -2147483000}) {
+  for (int handle : {AsHandle(target), -2147483000}) {
     const std::string text = platform::ToText(handle);
     SendMessageA(AsHwnd(pluginWindow), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
   }
-  EXPECT_EQ(ReceivedTexts(pluginWindow), platform::ToText(AsInt(target)) + "\n-2147483000");
+  EXPECT_EQ(ReceivedTexts(pluginWindow), platform::ToText(AsHandle(target)) + "\n-2147483000");
 }
 
 TEST_F(MessagePlugin, TwoCallsInARowEachTakeTheHandleRowThen) {
@@ -92,15 +82,15 @@ TEST_F(MessagePlugin, TwoCallsInARowEachTakeTheHandleRowThen) {
   testing_support::TestWindow first(nullptr, "first", WS_OVERLAPPEDWINDOW, 10, 10, 200, 100);
   testing_support::TestWindow second(nullptr, "second", WS_OVERLAPPEDWINDOW, 30, 30, 200, 100);
 
-  SetHandleRow(platform::ToText(AsInt(first)));
+  SetHandleRow(platform::ToText(AsHandle(first)));
   ASSERT_TRUE(RunWindowCommand(CmdPluginTest));
   const int firstResult = pluginWindow;
-  SetHandleRow(platform::ToText(AsInt(second)));
+  SetHandleRow(platform::ToText(AsHandle(second)));
   ASSERT_TRUE(RunWindowCommand(CmdPluginTest));
 
   const EntryCall call = LastEntryCall();
   EXPECT_EQ(call.calls, 2);
-  EXPECT_EQ(call.arguments[0], AsInt(second));
+  EXPECT_EQ(call.arguments[0], AsHandle(second));
   EXPECT_EQ(pluginWindow, call.result);
   EXPECT_NE(pluginWindow, firstResult) << "pluginWindow must hold the second call's window";
 
@@ -158,7 +148,7 @@ TEST_F(MessagePlugin, UnusableLibraryShowsTheErrorBoxAndLeavesPluginWindow) {
       ASSERT_NO_FATAL_FAILURE(InstallPlugin(c.fixture));
     }
     pluginWindow = 4711;
-    SetHandleRow(platform::ToText(AsInt(main)));
+    SetHandleRow(platform::ToText(AsHandle(main)));
 
     ShownBox box;
     bool result;
@@ -202,7 +192,7 @@ TEST(MessagePluginConvention, WrongCallingConventionEndsInTheRuntimeErrorBox) {
 
 TEST(MessagePluginChild, DISABLED_CallsAnEntryOfTheWrongConvention) {
   if (!testing_support::ChildCaseRequested()) GTEST_SKIP() << "runs only as the child of MessagePluginConvention";
-  StartMainWindow();
+  ASSERT_TRUE(testing_support::StartProgramWindow());
   SetHandleRow("1234");
   RunWindowCommand(CmdPluginTest);
   ADD_FAILURE() << "the call returned on an unbalanced stack";

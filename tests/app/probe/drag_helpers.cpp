@@ -15,7 +15,7 @@ TickCounter*& ActiveCounter() {
 
 }  // namespace
 
-TickCounter::TickCounter(HWND window) : window_(window) {
+TickCounter::TickCounter(HWND window, testing_support::CalledFrom) : window_(window) {
   ActiveCounter() = this;
   hook_ = SetWindowsHookExA(WH_GETMESSAGE, Hook, nullptr, GetCurrentThreadId());
   EXPECT_NE(hook_, nullptr) << "no message hook, error " << GetLastError();

@@ -8,12 +8,14 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/called_from.h"
+
 namespace probe_test {
 
 // Counts the WM_TIMER messages this thread takes out of its queue for one window.
 class TickCounter {
  public:
-  explicit TickCounter(HWND window);
+  explicit TickCounter(HWND window, testing_support::CalledFrom = {});
   ~TickCounter();
   TickCounter(const TickCounter&) = delete;
   TickCounter& operator=(const TickCounter&) = delete;

@@ -15,6 +15,7 @@
 #include "platform/text.h"
 #include "tests/app/probe/drag_helpers.h"
 #include "tests/app/probe/probe_helpers.h"
+#include "tests/support/called_from.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/win_test.h"
 
@@ -52,7 +53,7 @@ class FinderTest : public testing_support::ProgramFixture {
   }
 
   // The frame window of target_windows.exe, in the tree once the test refreshes it.
-  HWND StartTarget(const char* caption) {
+  HWND StartTarget(const char* caption, testing_support::CalledFrom = {}) {
     target_ = std::make_unique<testing_support::ChildProcess>(std::string("target_windows.exe ") + caption);
     HWND frame = target_->WaitForWindow(10000, "ProbeTargetFrame");
     EXPECT_NE(frame, nullptr) << "target_windows.exe showed no window";
@@ -91,7 +92,7 @@ class FinderTest : public testing_support::ProgramFixture {
   static HWND Tree() { return 树型框1().Handle(); }
 
   // Left button down on the finder; returns once the drag holds the mouse.
-  static void Press() {
+  static void Press(testing_support::CalledFrom = {}) {
     POINT at = testing_support::CentreOf(Finder());
     MouseMoveTo(at.x, at.y);
     MouseLeftDown();
@@ -100,19 +101,19 @@ class FinderTest : public testing_support::ProgramFixture {
   }
   static void MoveTo(POINT at) { MouseMoveTo(at.x, at.y); }
   // Lets the given number of ticks come and be handled, messages pumped all the while.
-  static void HoldFor(const TickCounter& ticks, int count) {
+  static void HoldFor(const TickCounter& ticks, int count, testing_support::CalledFrom = {}) {
     const int from = ticks.Count();
     ASSERT_TRUE(PumpUntil([&] { return ticks.Count() >= from + count; })) << "ticks: " << ticks.Count() - from;
   }
   // Button up; returns once the drop has given the tree the focus.
-  static void Release() {
+  static void Release(testing_support::CalledFrom = {}) {
     MouseLeftUp();
     ASSERT_TRUE(PumpUntil([] { return finderDragging == 0 && GetFocus() == Tree(); }))
         << "finderDragging " << finderDragging << ", focus " << GetFocus();
   }
 
   // The state after any drop: stopped, released, the image back in its box.
-  static void ExpectIdle() {
+  static void ExpectIdle(testing_support::CalledFrom = {}) {
     EXPECT_EQ(finderDragging, 0);
     EXPECT_EQ(时钟1().TimerPeriod(), 0);
     EXPECT_FALSE(时钟1().Running());

@@ -13,17 +13,6 @@ namespace {
 
 constexpr const char* kCountingClass = "ProbeCountingWindow";
 
-void RegisterCountingClass(WNDPROC proc) {
-  WNDCLASSA existing{};
-  if (GetClassInfoA(GetModuleHandleA(nullptr), kCountingClass, &existing)) return;
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = proc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = kCountingClass;
-  RegisterClassA(&wc);
-}
-
 void PaintPattern(HWND hwnd) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
@@ -80,12 +69,14 @@ double MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-CountingWindow::CountingWindow() { Create(RECT{0, 0, 0, 0}, 0, HWND_MESSAGE); }
+CountingWindow::CountingWindow(testing_support::CalledFrom) { Create(RECT{0, 0, 0, 0}, 0, HWND_MESSAGE); }
 
-CountingWindow::CountingWindow(const RECT& rect, DWORD style) { Create(rect, style | WS_VISIBLE, nullptr); }
+CountingWindow::CountingWindow(const RECT& rect, DWORD style, testing_support::CalledFrom) {
+  Create(rect, style | WS_VISIBLE, nullptr);
+}
 
 void CountingWindow::Create(const RECT& rect, DWORD style, HWND parent) {
-  RegisterCountingClass(Proc);
+  platform::RegisterWindowClass({kCountingClass, platform::OwnedWindowProc<CountingWindow>::Proc, 0});
   hwnd_ = CreateWindowExA(parent ? 0 : WS_EX_TOPMOST, kCountingClass, "counting", style, rect.left, rect.top,
                           rect.right - rect.left, rect.bottom - rect.top, parent, nullptr, GetModuleHandleA(nullptr),
                           this);
@@ -101,24 +92,17 @@ int CountingWindow::Count(UINT message) const {
   return it == counts_.end() ? 0 : it->second;
 }
 
-LRESULT CALLBACK CountingWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<CountingWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  if (message == WM_NCDESTROY) SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-  if (!self) return DefWindowProcA(hwnd, message, wParam, lParam);
-  ++self->counts_[message];
+LRESULT CountingWindow::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  ++counts_[message];
   switch (message) {
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT:
       PaintPattern(hwnd);
-      self->painted_ = true;
+      painted_ = true;
       return 0;
     case WM_APP:
-      if (self->onPosted) self->onPosted();
+      if (onPosted) onPosted();
       return 0;
     default:
       return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -129,7 +113,7 @@ COLORREF PatternColour(int x, int y) {
   return RGB((x * 29 + y * 7) & 255, (y * 31 + x * 3) & 255, ((x ^ y) * 13) & 255);
 }
 
-FramedTarget::FramedTarget() : CountingWindow(RECT{300, 200, 620, 440}) {
+FramedTarget::FramedTarget(testing_support::CalledFrom) : CountingWindow(RECT{300, 200, 620, 440}) {
   painted = testing_support::PumpUntil([this] { return Painted(); });
   GetWindowRect(get(), &frame);
   area = AroundOnScreen(frame, 6);

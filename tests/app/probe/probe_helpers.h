@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/window_class.h"
+#include "tests/support/called_from.h"
 #include "tests/support/screen_image.h"
 
 namespace probe_test {
@@ -23,8 +25,8 @@ double MillisecondsBetween(Clock::time_point from, Clock::time_point to);
 // when no rectangle is given; otherwise a visible topmost window painted with a colour pattern.
 class CountingWindow {
  public:
-  CountingWindow();
-  explicit CountingWindow(const RECT& rect, DWORD style = WS_POPUP);
+  explicit CountingWindow(testing_support::CalledFrom = {});
+  explicit CountingWindow(const RECT& rect, DWORD style = WS_POPUP, testing_support::CalledFrom = {});
   ~CountingWindow();
   CountingWindow(const CountingWindow&) = delete;
   CountingWindow& operator=(const CountingWindow&) = delete;
@@ -34,7 +36,8 @@ class CountingWindow {
   std::function<void()> onPosted;
 
  private:
-  static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
+  friend struct platform::OwnedWindowProc<CountingWindow>;
+  LRESULT OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   void Create(const RECT& rect, DWORD style, HWND parent);
   HWND hwnd_ = nullptr;
   std::map<UINT, int> counts_;
@@ -45,7 +48,7 @@ class CountingWindow {
 // just around that rectangle.
 class FramedTarget : public CountingWindow {
  public:
-  FramedTarget();
+  explicit FramedTarget(testing_support::CalledFrom = {});
   bool painted = false;
   RECT frame{};
   RECT area{};

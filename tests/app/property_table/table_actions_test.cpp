@@ -16,6 +16,7 @@
 #include "platform/handles.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "tests/support/called_from.h"
 #include "tests/support/clipboard_reading.h"
 #include "tests/support/dialog_watcher.h"
 #include "tests/support/handled_input.h"
@@ -39,7 +40,7 @@ GbkText ThisProgramPath() {
 }
 
 // A path that named a file a moment ago.
-GbkText VanishedPath() {
+GbkText VanishedPath(testing_support::CalledFrom = {}) {
   char temp[MAX_PATH] = {};
   GetTempPathA(MAX_PATH, temp);
   const GbkText path = GbkText(temp) + "probe-vanished-" + std::to_string(GetCurrentProcessId()) + ".exe";
@@ -185,7 +186,7 @@ class TableActionsTest : public testing_support::ProgramFixture {
   }
 
   // A real click that makes the cell current.
-  static void ClickCell(int row, int column) {
+  static void ClickCell(int row, int column, testing_support::CalledFrom = {}) {
     HandledMessages ups(高级表格1().Handle(), {WM_LBUTTONUP});
     const POINT at = CellCentre(row, column);
     testing_support::MouseClick(at.x, at.y);
@@ -194,7 +195,7 @@ class TableActionsTest : public testing_support::ProgramFixture {
     ASSERT_EQ(高级表格1().CurrentColumn(), column);
   }
 
-  static void DoubleClickCell(int row, int column) {
+  static void DoubleClickCell(int row, int column, testing_support::CalledFrom = {}) {
     HandledMessages doubles(高级表格1().Handle(), {WM_LBUTTONDBLCLK});
     const POINT at = CellCentre(row, column);
     testing_support::MouseDoubleClick(at.x, at.y);
@@ -203,14 +204,14 @@ class TableActionsTest : public testing_support::ProgramFixture {
   }
 
   // Presses the keys on the table, which has the focus, and waits until it has handled each release.
-  static void PressOnTable(std::initializer_list<WORD> keys) {
+  static void PressOnTable(std::initializer_list<WORD> keys, testing_support::CalledFrom = {}) {
     ASSERT_EQ(GetFocus(), 高级表格1().Handle());
     HandledMessages releases(高级表格1().Handle(), {WM_KEYUP, WM_SYSKEYUP});
     testing_support::KeyChord(keys);
     ASSERT_TRUE(releases.WaitFor(static_cast<int>(keys.size())));
   }
 
-  static void ExpectClipboardText(const GbkText& expected) {
+  static void ExpectClipboardText(const GbkText& expected, testing_support::CalledFrom = {}) {
     const testing_support::ReaderResult read = ReadClipboardElsewhere("text");
     ASSERT_EQ(read.exitCode, 0u) << "no text on the clipboard";
     EXPECT_EQ(read.output, expected) << Utf8(read.output) << " is not " << Utf8(expected);

@@ -24,7 +24,9 @@
 #include "platform/bmp_pixels.h"
 #include "platform/handles.h"
 #include "platform/image_list.h"
+#include "platform/window_class.h"
 #include "tests/platform/drawn_images.h"
+#include "tests/support/called_from.h"
 #include "tests/support/gui_handles.h"
 #include "tests/support/pattern_window.h"
 #include "tests/support/program_fixture.h"
@@ -44,7 +46,8 @@ constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kW
 
 // An icon of size x size pixels (0x00RRGGBB, top row first); where `uncovered` holds, the mask
 // leaves the pixel out. The colour image has no alpha, so the mask decides what is drawn.
-platform::OwnedIcon MakeIcon(int size, const Pixels& colours, const std::function<bool(int, int)>& uncovered = {}) {
+platform::OwnedIcon MakeIcon(int size, const Pixels& colours, const std::function<bool(int, int)>& uncovered = {},
+                             testing_support::CalledFrom = {}) {
   BITMAPINFO info = platform::TopDownDibInfo(size, size);
   void* bits = nullptr;
   platform::GdiObject colour(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
@@ -106,15 +109,8 @@ void SetSmallIcon(HWND window, HICON icon) { SendMessageA(window, WM_SETICON, IC
 // queries.
 class AskedWindow {
  public:
-  AskedWindow(const char* className, HICON icon, int x) : icon_(icon) {
-    WNDCLASSA wc{};
-    if (!GetClassInfoA(GetModuleHandleA(nullptr), className, &wc)) {
-      wc = WNDCLASSA{};
-      wc.lpfnWndProc = Proc;
-      wc.hInstance = GetModuleHandleA(nullptr);
-      wc.lpszClassName = className;
-      RegisterClassA(&wc);
-    }
+  AskedWindow(const char* className, HICON icon, int x, testing_support::CalledFrom = {}) : icon_(icon) {
+    platform::RegisterWindowClass({className, platform::OwnedWindowProc<AskedWindow>::Proc});
     hwnd_ = CreateWindowExA(0, className, className, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, 700, 150, 100, nullptr,
                             nullptr, GetModuleHandleA(nullptr), this);
     EXPECT_NE(hwnd_, nullptr) << className;
@@ -127,19 +123,13 @@ class AskedWindow {
   int HeldWhenAsked() const { return heldWhenAsked_; }
 
  private:
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-      SetWindowLongPtrA(hwnd, GWLP_USERDATA,
-                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<AskedWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (self && message == WM_GETICON) {
-      ++self->asked_;
-      self->shownWhenAsked_ = platform::ImageListCount(树型框1().ImageList());
-      self->heldWhenAsked_ = platform::ImageListCount(treeImageList);
-      return reinterpret_cast<LRESULT>(self->icon_);
-    }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+  friend struct platform::OwnedWindowProc<AskedWindow>;
+  LRESULT OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_GETICON) return DefWindowProcA(hwnd, message, wParam, lParam);
+    ++asked_;
+    shownWhenAsked_ = platform::ImageListCount(树型框1().ImageList());
+    heldWhenAsked_ = platform::ImageListCount(treeImageList);
+    return reinterpret_cast<LRESULT>(icon_);
   }
   HICON icon_;
   HWND hwnd_ = nullptr;
@@ -155,12 +145,12 @@ class TreeIcons : public testing_support::ProgramFixture {
     return index < 0 ? -100 : Tree().Item(index)->image;
   }
   // The pictures of the tree's native list as it draws them on green.
-  static std::vector<Pixels> ShownPictures() {
+  static std::vector<Pixels> ShownPictures(testing_support::CalledFrom = {}) {
     auto native = reinterpret_cast<HIMAGELIST>(SendMessageA(Tree().Handle(), TVM_GETIMAGELIST, TVSIL_NORMAL, 0));
     EXPECT_NE(native, nullptr);
     return native ? test_bmp::DrawnOnGreen(native) : std::vector<Pixels>{};
   }
-  static Pixels ShownPicture(HWND window) {
+  static Pixels ShownPicture(HWND window, testing_support::CalledFrom = {}) {
     const int picture = PictureOf(window);
     std::vector<Pixels> shown = ShownPictures();
     EXPECT_GE(picture, 0);
@@ -426,9 +416,11 @@ TEST_F(TreeIcons, AProgramThatStoppedAnsweringDoesNotHoldUpTheRefresh) {
 // process, so this is where a query that waits can be seen there.
 class SlowToAnswerWindow {
  public:
-  explicit SlowToAnswerWindow(HICON icon) : icon_(icon), release_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+  explicit SlowToAnswerWindow(HICON icon, testing_support::CalledFrom = {})
+      : icon_(icon), release_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
     thread_ = std::thread([this] { Run(); });
-    EXPECT_TRUE(testing_support::PumpUntil([this] { return hwnd_ != nullptr; })) << "no window";
+    EXPECT_TRUE(testing_support::PumpUntil([this] { return hwnd_ != nullptr || ended_; })) << "no window";
+    EXPECT_NE(hwnd_, nullptr) << "no window";
   }
   ~SlowToAnswerWindow() {
     Release();
@@ -441,32 +433,22 @@ class SlowToAnswerWindow {
 
  private:
   static constexpr const char* kClass = "ProbeSlowIconWindow";
+  friend struct platform::OwnedWindowProc<SlowToAnswerWindow>;
   void Run() {
-    WNDCLASSA wc{};
-    if (!GetClassInfoA(GetModuleHandleA(nullptr), kClass, &wc)) {
-      wc = WNDCLASSA{};
-      wc.lpfnWndProc = Proc;
-      wc.hInstance = GetModuleHandleA(nullptr);
-      wc.lpszClassName = kClass;
-      RegisterClassA(&wc);
-    }
+    platform::RegisterWindowClass({kClass, platform::OwnedWindowProc<SlowToAnswerWindow>::Proc});
     HWND hwnd = CreateWindowExA(0, kClass, "slow to answer", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 700, 40, 200, 120,
                                 nullptr, nullptr, GetModuleHandleA(nullptr), this);
     hwnd_ = hwnd;
+    ended_ = hwnd == nullptr;
     MSG msg;
     while (hwnd && GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
   }
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-      SetWindowLongPtrA(hwnd, GWLP_USERDATA,
-                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<SlowToAnswerWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  LRESULT OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     // Wine's own questions come from this thread; only another thread's question waits.
-    if (self && message == WM_GETICON && InSendMessage()) {
-      ++self->asked_;
-      WaitForSingleObject(self->release_.get(), INFINITE);
-      return reinterpret_cast<LRESULT>(self->icon_);
+    if (message == WM_GETICON && InSendMessage()) {
+      ++asked_;
+      WaitForSingleObject(release_.get(), INFINITE);
+      return reinterpret_cast<LRESULT>(icon_);
     }
     if (message == WM_DESTROY) PostQuitMessage(0);
     return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -474,6 +456,7 @@ class SlowToAnswerWindow {
   HICON icon_;
   platform::KernelHandle release_;
   std::atomic<HWND> hwnd_{nullptr};
+  std::atomic<bool> ended_{false};
   std::atomic<int> asked_{0};
   std::thread thread_;
 };
