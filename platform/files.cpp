@@ -2,9 +2,49 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 #include "platform/handles.h"
 
 namespace platform {
+
+namespace {
+
+constexpr int kPartialNameAttempts = 16;
+constexpr DWORD kWriteChunk = 1 << 20;
+
+DWORD LastErrorOr(DWORD fallback) {
+  const DWORD error = GetLastError();
+  return error != ERROR_SUCCESS ? error : fallback;
+}
+
+// Creates a file that did not exist, named after the path with a suffix of its own, so that it lies
+// in the same folder and can be moved over the path.
+KernelHandle CreatePartialFile(const GbkText& path, GbkText& partial) {
+  const DWORD seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
+  for (int attempt = 0; attempt < kPartialNameAttempts; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof(suffix), ".~%08lx", static_cast<unsigned long>(seed + static_cast<DWORD>(attempt)));
+    partial = path + suffix;
+    KernelHandle file(CreateFileA(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file || GetLastError() != ERROR_FILE_EXISTS) return file;
+  }
+  return KernelHandle();
+}
+
+DWORD WriteAll(HANDLE file, const ByteArray& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const DWORD chunk = bytes.size() - done < kWriteChunk ? static_cast<DWORD>(bytes.size() - done) : kWriteChunk;
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) return LastErrorOr(ERROR_WRITE_FAULT);
+    done += written;
+  }
+  // A full disk may only tell when the data goes out.
+  return FlushFileBuffers(file) ? ERROR_SUCCESS : LastErrorOr(ERROR_WRITE_FAULT);
+}
+
+}  // namespace
 
 bool WriteBytesToFile(const GbkText& path, const ByteArray& bytes) {
   KernelHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -13,6 +53,20 @@ bool WriteBytesToFile(const GbkText& path, const ByteArray& bytes) {
   if (bytes.empty()) return true;
   return WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
          written == bytes.size();
+}
+
+std::uint32_t SaveBytesToFile(const GbkText& path, const ByteArray& bytes) {
+  GbkText partial;
+  KernelHandle file = CreatePartialFile(path, partial);
+  if (!file) return LastErrorOr(ERROR_CANNOT_MAKE);
+  DWORD error = WriteAll(file.get(), bytes);
+  file.reset();
+  if (error == ERROR_SUCCESS &&
+      !MoveFileExA(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    error = LastErrorOr(ERROR_WRITE_FAULT);
+  }
+  if (error != ERROR_SUCCESS) DeleteFileA(partial.c_str());
+  return error;
 }
 
 ByteArray ReadFileBytes(const GbkText& path) {

@@ -42,8 +42,13 @@ bool ChoosePopupItem(HWND menuWindow, int position) {
       return true;
     }
     KeyChord({VK_DOWN});
+    // Moving the highlight takes it off the old item before it lights the new one: in between, no
+    // item reads as highlighted, and a key pressed then would skip an item.
     const DWORD start = GetTickCount();
-    while (HighlightedItem(menu) == highlighted && GetTickCount() - start < 2000) Sleep(10);
+    for (int now = highlighted; (now == highlighted || now == -1) && GetTickCount() - start < 2000;) {
+      Sleep(10);
+      now = HighlightedItem(menu);
+    }
   }
   DismissPopupMenu(menuWindow);
   return false;
