@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kPartialNameAttempts = 16;
 constexpr DWORD kWriteChunk = 1 << 20;
+constexpr int kMoveAttempts = 20;
+constexpr DWORD kMoveRetryMs = 25;
 
 DWORD LastErrorOr(DWORD fallback) {
   const DWORD error = GetLastError();
@@ -44,6 +46,18 @@ DWORD WriteAll(HANDLE file, const ByteArray& bytes) {
   return FlushFileBuffers(file) ? ERROR_SUCCESS : LastErrorOr(ERROR_WRITE_FAULT);
 }
 
+// Another program (the shell noticing a new file, a virus scanner) may hold one of the two files open
+// for a moment: the move is tried again for a while before it counts as failed.
+DWORD MoveOver(const GbkText& from, const GbkText& to) {
+  for (int attempt = 1;; ++attempt) {
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return ERROR_SUCCESS;
+    const DWORD error = LastErrorOr(ERROR_WRITE_FAULT);
+    const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
+    if (!held || attempt == kMoveAttempts) return error;
+    Sleep(kMoveRetryMs);
+  }
+}
+
 }  // namespace
 
 bool WriteBytesToFile(const GbkText& path, const ByteArray& bytes) {
@@ -61,10 +75,7 @@ std::uint32_t SaveBytesToFile(const GbkText& path, const ByteArray& bytes) {
   if (!file) return LastErrorOr(ERROR_CANNOT_MAKE);
   DWORD error = WriteAll(file.get(), bytes);
   file.reset();
-  if (error == ERROR_SUCCESS &&
-      !MoveFileExA(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    error = LastErrorOr(ERROR_WRITE_FAULT);
-  }
+  if (error == ERROR_SUCCESS) error = MoveOver(partial, path);
   if (error != ERROR_SUCCESS) DeleteFileA(partial.c_str());
   return error;
 }
