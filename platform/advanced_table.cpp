@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <numeric>
 
+#include "platform/window.h"
+
 namespace platform {
 
 namespace {
 
 constexpr const char* kTableClass = "OzmerithTable";
-constexpr int kTextPadding = 4;
+constexpr int kTextPadding = 4;  // at 96 DPI
 constexpr UINT kTextFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 
 int Sum(const std::vector<int>& sizes, int from, int to) {
@@ -142,8 +144,16 @@ AdvancedTable::AdvancedTable(Window& owner, const ControlData& data, const Handl
       fixedRows_(std::clamp(data.grid.fixedRows, 0, rows_)),
       fixedColumns_(std::clamp(data.grid.fixedColumns, 0, columns_)),
       cells_(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_)),
+      givenWidths_(static_cast<std::size_t>(columns_), GivenSize{data.grid.columnWidth, kDesignDpi}),
+      givenHeights_(static_cast<std::size_t>(rows_), GivenSize{data.grid.rowHeight, kDesignDpi}),
       columnWidths_(static_cast<std::size_t>(columns_), data.grid.columnWidth),
       rowHeights_(static_cast<std::size_t>(rows_), data.grid.rowHeight) {}
+
+void AdvancedTable::ApplyScale() {
+  const int dpi = Owner().Dpi();
+  for (int c = 0; c < columns_; ++c) columnWidths_[c] = ScaleForDpi(givenWidths_[c].value, dpi, givenWidths_[c].dpi);
+  for (int r = 0; r < rows_; ++r) rowHeights_[r] = ScaleForDpi(givenHeights_[r].value, dpi, givenHeights_[r].dpi);
+}
 
 void AdvancedTable::Create(HWND parent) {
   WNDCLASSA wc{};
@@ -155,12 +165,20 @@ void AdvancedTable::Create(HWND parent) {
     wc.lpszClassName = kTableClass;
     RegisterClassA(&wc);
   }
+  ApplyScale();
   DWORD style = WS_CHILD | (data_.visible ? WS_VISIBLE : 0) | (data_.disabled ? WS_DISABLED : 0) |
                 (data_.tabStop ? WS_TABSTOP : 0) | (data_.grid.border ? WS_BORDER : 0);
-  CreateWindowExA(0, kTableClass, "", style, data_.left, data_.top, data_.width, data_.height, parent,
+  const Place place = ScaledPlace();
+  CreateWindowExA(0, kTableClass, "", style, place.left, place.top, place.width, place.height, parent,
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId())), GetModuleHandleA(nullptr), this);
   if (!Handle()) return;
   AttachCommonEvents(Handle());
+  UpdateScrollBars();
+}
+
+void AdvancedTable::OnDpiChanged() {
+  ApplyScale();
+  Unit::OnDpiChanged();
   UpdateScrollBars();
 }
 
@@ -186,6 +204,7 @@ int AdvancedTable::ColumnWidth(int column) const {
 
 bool AdvancedTable::SetColumnWidth(int column, int width) {
   if (column < 0 || column >= columns_ || width < 0) return false;
+  givenWidths_[static_cast<std::size_t>(column)] = GivenSize{width, Owner().Dpi()};
   columnWidths_[static_cast<std::size_t>(column)] = width;
   if (Handle()) {
     UpdateScrollBars();
@@ -426,7 +445,7 @@ void AdvancedTable::PaintCell(HDC dc, HTHEME theme, int row, int column, const R
   const GbkText& content = cells_[static_cast<std::size_t>(row) * columns_ + column];
   if (!content.empty()) {
     SetTextColor(dc, text);
-    RECT area{inner.left + kTextPadding, inner.top, inner.right - 1, inner.bottom};
+    RECT area{inner.left + Scaled(kTextPadding), inner.top, inner.right - 1, inner.bottom};
     DrawTextA(dc, content.c_str(), static_cast<int>(content.size()), &area, kTextFormat);
   }
   if (current && focused) DrawFocusRect(dc, &inner);

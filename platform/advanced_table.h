@@ -33,12 +33,15 @@ class AdvancedTable : public Unit {
  public:
   AdvancedTable(Window& owner, const ControlData& data, const HandlerSlots& handlers);
   void Create(HWND parent) override;
+  void OnDpiChanged() override;
 
   int RowCount() const { return rows_; }
   int ColumnCount() const { return columns_; }
   // "" outside the table.
   GbkText Cell(int row, int column) const;
   bool SetCell(int row, int column, const GbkText& text);
+  // Sizes in pixels. A width set here is kept at the scale it was set at: when the window's DPI
+  // changes it grows or shrinks with it, as the template's row height and column width do.
   int ColumnWidth(int column) const;
   bool SetColumnWidth(int column, int width);
   int RowHeight(int row) const;
@@ -66,12 +69,19 @@ class AdvancedTable : public Unit {
   void OnKey(int key);
   void ScrollIntoView(int row, int column);
   int FullyVisibleRows() const;
+  // The pixel sizes from the sizes as given, at the window's DPI.
+  void ApplyScale();
 
   int rows_, columns_;
   int fixedRows_, fixedColumns_;
   int currentRow_ = -1, currentColumn_ = -1;
   std::vector<GbkText> cells_;
-  std::vector<int> columnWidths_, rowHeights_;
+  // A size as given, with the DPI it was given at (the template's at 96).
+  struct GivenSize {
+    int value, dpi;
+  };
+  std::vector<GivenSize> givenWidths_, givenHeights_;
+  std::vector<int> columnWidths_, rowHeights_;  // pixels at the window's DPI
   int scrollX_ = 0, scrollY_ = 0;  // pixels scrolled
   unsigned revision_ = 0;
   HFONT font_ = nullptr;           // given by WM_SETFONT; its owner keeps it

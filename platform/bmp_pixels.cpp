@@ -49,6 +49,8 @@ std::optional<BmpPixels> DecodeBmpPixels(const ByteArray& bmp) {
   }
   bool bitFields = compression == kBitFields && (bitCount == 16 || bitCount == 32);
   if (compression != kRgb && !bitFields) return std::nullopt;
+  // The three masks lie at 54 to 66 whatever the header's length; a file that ends before them has none.
+  if (bitFields && bmp.size() < kFileHeader + kInfoHeader + 12) return std::nullopt;
 
   // Bit-field masks follow a 40-byte header and are part of any later one: at 54 either way.
   std::size_t tableOffset = kFileHeader + headerSize + (bitFields && headerSize == kInfoHeader ? 12 : 0);

@@ -20,19 +20,7 @@ DWORD LastErrorOr(DWORD fallback) {
   return error != ERROR_SUCCESS ? error : fallback;
 }
 
-// Creates a file that did not exist, named after the path with a suffix of its own, so that it lies
-// in the same folder and can be moved over the path.
-KernelHandle CreatePartialFile(const GbkText& path, GbkText& partial) {
-  const DWORD seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
-  for (int attempt = 0; attempt < kPartialNameAttempts; ++attempt) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof(suffix), ".~%08lx", static_cast<unsigned long>(seed + static_cast<DWORD>(attempt)));
-    partial = path + suffix;
-    KernelHandle file(CreateFileA(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file || GetLastError() != ERROR_FILE_EXISTS) return file;
-  }
-  return KernelHandle();
-}
+bool IsNameTaken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
 
 DWORD WriteAll(HANDLE file, const ByteArray& bytes) {
   std::size_t done = 0;
@@ -42,8 +30,34 @@ DWORD WriteAll(HANDLE file, const ByteArray& bytes) {
     if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) return LastErrorOr(ERROR_WRITE_FAULT);
     done += written;
   }
-  // A full disk may only tell when the data goes out.
-  return FlushFileBuffers(file) ? ERROR_SUCCESS : LastErrorOr(ERROR_WRITE_FAULT);
+  return ERROR_SUCCESS;
+}
+
+// Creates the file only where no file of that name exists and writes every byte; a file it made but
+// could not fill is removed again. On success the file stays open in file. Answers 0 or the
+// system's error code.
+DWORD CreateFilledFile(const GbkText& path, const ByteArray& bytes, KernelHandle& file) {
+  file.reset(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return LastErrorOr(ERROR_CANNOT_MAKE);
+  const DWORD error = WriteAll(file.get(), bytes);
+  if (error == ERROR_SUCCESS) return error;
+  file.reset();
+  RemoveFile(path);
+  return error;
+}
+
+// A new file beside the path, named after it with a suffix of its own, so that it can be moved over
+// the path; the name it got goes to partial.
+DWORD CreateFilledFileBeside(const GbkText& path, const ByteArray& bytes, KernelHandle& file, GbkText& partial) {
+  const DWORD seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
+  DWORD error = ERROR_FILE_EXISTS;
+  for (int attempt = 0; attempt < kPartialNameAttempts && IsNameTaken(error); ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof(suffix), ".~%08lx", static_cast<unsigned long>(seed + static_cast<DWORD>(attempt)));
+    partial = path + suffix;
+    error = CreateFilledFile(partial, bytes, file);
+  }
+  return error;
 }
 
 // Another program (the shell noticing a new file, a virus scanner) may hold one of the two files open
@@ -69,16 +83,27 @@ bool WriteBytesToFile(const GbkText& path, const ByteArray& bytes) {
          written == bytes.size();
 }
 
+NewFileWrite WriteBytesToNewFile(const GbkText& path, const ByteArray& bytes) {
+  KernelHandle file;
+  const DWORD error = CreateFilledFile(path, bytes, file);
+  if (error == ERROR_SUCCESS) return NewFileWrite::Written;
+  return IsNameTaken(error) ? NewFileWrite::NameTaken : NewFileWrite::Failed;
+}
+
 std::uint32_t SaveBytesToFile(const GbkText& path, const ByteArray& bytes) {
+  KernelHandle file;
   GbkText partial;
-  KernelHandle file = CreatePartialFile(path, partial);
-  if (!file) return LastErrorOr(ERROR_CANNOT_MAKE);
-  DWORD error = WriteAll(file.get(), bytes);
+  DWORD error = CreateFilledFileBeside(path, bytes, file, partial);
+  if (error != ERROR_SUCCESS) return error;
+  // A full disk may only tell when the data goes out.
+  if (!FlushFileBuffers(file.get())) error = LastErrorOr(ERROR_WRITE_FAULT);
   file.reset();
   if (error == ERROR_SUCCESS) error = MoveOver(partial, path);
-  if (error != ERROR_SUCCESS) DeleteFileA(partial.c_str());
+  if (error != ERROR_SUCCESS) RemoveFile(partial);
   return error;
 }
+
+bool RemoveFile(const GbkText& path) { return DeleteFileA(path.c_str()) != 0; }
 
 ByteArray ReadFileBytes(const GbkText& path) {
   KernelHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -6,9 +6,6 @@
 
 namespace platform {
 
-namespace {
-
-// A 32-bit top-down DIB section holding the pixels.
 HBITMAP CreateSection(const BmpPixels& picture) {
   BITMAPINFO info = TopDownDibInfo(picture.width, picture.height);
   void* bits = nullptr;
@@ -17,32 +14,34 @@ HBITMAP CreateSection(const BmpPixels& picture) {
   return bitmap;
 }
 
-// Adds one 16 x 16 picture as a masked image: transparent pixels are white in the mask and black
-// in the colour image, and alpha is cleared so the list draws through the mask.
-void AddMaskedImage(HIMAGELIST native, BmpPixels picture, std::optional<std::uint32_t> transparent) {
-  constexpr int size = kImageListPictureSize;
-  constexpr int maskStride = (size + 15) / 16 * 2;
-  unsigned char mask[maskStride * size] = {};
+namespace {
+
+// Adds one picture as a size x size masked image, scaled by nearest pixel so that it stays crisp:
+// transparent pixels are white in the mask and black in the colour image, and alpha is cleared so
+// the list draws through the mask.
+void AddMaskedImage(HIMAGELIST native, BmpPixels picture, std::optional<std::uint32_t> transparent, int size) {
+  if (picture.width != size || picture.height != size) picture = ScaleNearest(picture, size, size);
+  const int maskStride = (size + 15) / 16 * 2;
+  std::vector<unsigned char> mask(static_cast<std::size_t>(maskStride) * size);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       std::uint32_t& pixel = picture.pixels[static_cast<std::size_t>(y) * size + x];
       pixel &= 0xFFFFFF;
       if (transparent && PixelColour(pixel) == (*transparent & 0xFFFFFF)) {
         pixel = 0;
-        mask[y * maskStride + x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+        mask[static_cast<std::size_t>(y) * maskStride + x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
       }
     }
   }
   GdiObject image(CreateSection(picture));
-  GdiObject maskBitmap(CreateBitmap(size, size, 1, 1, mask));
+  GdiObject maskBitmap(CreateBitmap(size, size, 1, 1, mask.data()));
   ImageList_Add(native, static_cast<HBITMAP>(image.get()), static_cast<HBITMAP>(maskBitmap.get()));
 }
 
 }  // namespace
 
-HIMAGELIST CreateNativeImageList(const ByteArray& list) {
+HIMAGELIST CreateNativeImageList(const ByteArray& list, int size) {
   auto entries = ReadImageListEntries(list).value_or(std::vector<ImageListEntry>{});
-  constexpr int size = kImageListPictureSize;
   HIMAGELIST native = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, static_cast<int>(entries.size()), 8);
   if (!native) return nullptr;
   for (const ImageListEntry& entry : entries) {
@@ -52,14 +51,13 @@ HIMAGELIST CreateNativeImageList(const ByteArray& list) {
       // Kept as a blank image, so the pictures after it keep their indices.
       BmpPixels blank;
       blank.width = blank.height = size;
-      blank.pixels.assign(size * size, 0);
-      AddMaskedImage(native, blank, PixelColour(0));
+      blank.pixels.assign(static_cast<std::size_t>(size) * size, 0);
+      AddMaskedImage(native, blank, PixelColour(0), size);
       continue;
     }
-    if (pixels->width != size || pixels->height != size) pixels = ScaleNearest(*pixels, size, size);
     std::optional<std::uint32_t> transparent;
     if (entry.transparent != kNoTransparentColour) transparent = entry.transparent;
-    AddMaskedImage(native, std::move(*pixels), transparent);
+    AddMaskedImage(native, std::move(*pixels), transparent, size);
   }
   return native;
 }

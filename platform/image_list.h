@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "platform/bmp_pixels.h"
 #include "platform/handles.h"
 #include "platform/image_list_bytes.h"
 #include "platform/types.h"
@@ -18,14 +19,19 @@ struct NativeImageListTraits {
 };
 using NativeImageList = UniqueHandle<HIMAGELIST, NativeImageListTraits>;
 
+// The size of an image list's pictures at 96 DPI.
 constexpr int kImageListPictureSize = 16;
 
-// A native 16 x 16 masked image list holding the list's pictures, one image per picture (pictures
-// of another size are scaled, one that cannot be decoded is blank); the caller destroys it.
-HIMAGELIST CreateNativeImageList(const ByteArray& list);
+// A native masked image list of size x size images holding the list's pictures, one image per
+// picture (pictures of another size are scaled by nearest pixel, one that cannot be decoded is
+// blank); the caller destroys it.
+HIMAGELIST CreateNativeImageList(const ByteArray& list, int size = kImageListPictureSize);
 
 // The header of a 32-bit, uncompressed, top-down DIB of the size.
 BITMAPINFO TopDownDibInfo(int width, int height);
+
+// A 32-bit top-down DIB section holding the pixels, or null.
+HBITMAP CreateSection(const BmpPixels& picture);
 
 // A 32-bit top-down DIB section decoded from BMP bytes, or null.
 HBITMAP DecodeBmp(const ByteArray& bmp);

@@ -13,22 +13,23 @@ GbkText NativeWindowText(HWND hwnd) {
 }
 
 namespace {
-HWND CreateChild(const char* className, const ControlData& data, DWORD style, DWORD exStyle, HWND parent, int id) {
+HWND CreateChild(const char* className, const ControlData& data, const Unit::Place& place, DWORD style, DWORD exStyle,
+                 HWND parent, int id) {
   style |= WS_CHILD | (data.visible ? WS_VISIBLE : 0) | (data.tabStop ? WS_TABSTOP : 0) | (data.disabled ? WS_DISABLED : 0);
-  return CreateWindowExA(exStyle, className, data.caption, style, data.left, data.top, data.width, data.height, parent,
+  return CreateWindowExA(exStyle, className, data.caption, style, place.left, place.top, place.width, place.height, parent,
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
 }
 }  // namespace
 
 void Label::Create(HWND parent) {
-  SetHandle(CreateChild("Static", data_, SS_LEFT | SS_NOTIFY, 0, parent, ControlId()));
+  SetHandle(CreateChild("Static", data_, ScaledPlace(), SS_LEFT | SS_NOTIFY, 0, parent, ControlId()));
   AttachCommonEvents(Handle());
 }
 GbkText Label::Caption() const { return NativeWindowText(Handle()); }
 void Label::SetCaption(const GbkText& caption) { SetWindowTextA(Handle(), caption.c_str()); }
 
 void EditBox::Create(HWND parent) {
-  SetHandle(CreateChild("Edit", data_, ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE, parent, ControlId()));
+  SetHandle(CreateChild("Edit", data_, ScaledPlace(), ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE, parent, ControlId()));
   AttachCommonEvents(Handle());
 }
 bool EditBox::OnCommand(WORD, WORD code, LRESULT& result) {
@@ -41,7 +42,7 @@ GbkText EditBox::Content() const { return NativeWindowText(Handle()); }
 void EditBox::SetContent(const GbkText& content) { SetWindowTextA(Handle(), content.c_str()); }
 
 void Button::Create(HWND parent) {
-  SetHandle(CreateChild("Button", data_, BS_PUSHBUTTON, 0, parent, ControlId()));
+  SetHandle(CreateChild("Button", data_, ScaledPlace(), BS_PUSHBUTTON, 0, parent, ControlId()));
   AttachCommonEvents(Handle());
 }
 bool Button::OnCommand(WORD, WORD code, LRESULT& result) {

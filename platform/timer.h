@@ -17,10 +17,11 @@ class Timer : public Unit {
   void SetTimerPeriod(int period);
   bool Running() const { return running_; }
 
-  int Left() const override { return data_.left; }
-  int Top() const override { return data_.top; }
-  int Width() const override { return data_.width; }
-  int Height() const override { return data_.height; }
+  // A timer shows nothing: its place is the template's, at the owner's scale.
+  int Left() const override { return ScaledPlace().left; }
+  int Top() const override { return ScaledPlace().top; }
+  int Width() const override { return ScaledPlace().width; }
+  int Height() const override { return ScaledPlace().height; }
   void Move(int, int, int, int) override {}
 
  private:

@@ -11,7 +11,8 @@ namespace platform {
 void ToolBar::Create(HWND parent) {
   DWORD style = WS_CHILD | (data_.visible ? WS_VISIBLE : 0) | TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_TOOLTIPS |
                 CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER;
-  SetHandle(CreateWindowExA(0, TOOLBARCLASSNAMEA, "", style, data_.left, data_.top, data_.width, data_.height, parent,
+  const Place place = ScaledPlace();
+  SetHandle(CreateWindowExA(0, TOOLBARCLASSNAMEA, "", style, place.left, place.top, place.width, place.height, parent,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId())), GetModuleHandleA(nullptr), nullptr));
   HWND hwnd = Handle();
   SendMessageA(hwnd, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);

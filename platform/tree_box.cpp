@@ -40,7 +40,8 @@ void TreeBox::Create(HWND parent) {
                 (tree.hasButtons ? TVS_HASBUTTONS : 0) | (tree.hasLines ? TVS_HASLINES : 0) |
                 (tree.linesAtRoot ? TVS_LINESATROOT : 0) | (tree.editLabels ? TVS_EDITLABELS : 0) |
                 (tree.showSelectionAlways ? TVS_SHOWSELALWAYS : 0);
-  SetHandle(CreateWindowExA(0, WC_TREEVIEWA, "", style, data_.left, data_.top, data_.width, data_.height, parent,
+  const Place place = ScaledPlace();
+  SetHandle(CreateWindowExA(0, WC_TREEVIEWA, "", style, place.left, place.top, place.width, place.height, parent,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId())), GetModuleHandleA(nullptr),
                             nullptr));
   HWND hwnd = Handle();
@@ -160,11 +161,21 @@ void TreeBox::InsertItems() {
 
 void TreeBox::SetImageList(const ByteArray& imageList) {
   imageList_ = imageList;
+  InstallNativeImages();
+}
+
+void TreeBox::InstallNativeImages() {
   if (!Handle()) return;
-  NativeImageList native(CreateNativeImageList(imageList_));
+  NativeImageList native(CreateNativeImageList(imageList_, Scaled(kImageListPictureSize)));
   SendMessageA(Handle(), TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(native.get()));
   // The tree has let go of the previous list, which goes now.
   native_ = std::move(native);
+}
+
+void TreeBox::OnDpiChanged() {
+  Unit::OnDpiChanged();
+  // A tree that never had an image list keeps having none.
+  if (native_) InstallNativeImages();
 }
 
 const TreeItemInfo* TreeBox::Item(int index) const {

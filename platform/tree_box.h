@@ -22,6 +22,7 @@ class TreeBox : public Unit {
   ~TreeBox() override;
   void Create(HWND parent) override;
   bool OnNotify(NMHDR* header, LRESULT& result) override;
+  void OnDpiChanged() override;
 
   // -1 when no item is selected.
   int SelectedIndex() const;
@@ -34,7 +35,8 @@ class TreeBox : public Unit {
   // selected and no event has been raised.
   void SetTreeContent(const ByteArray& content);
   const ByteArray& ImageList() const { return imageList_; }
-  // Replaces the tree's image list (image-list bytes, see image_list.h).
+  // Replaces the tree's image list (image-list bytes, see image_list.h). The native list shows the
+  // pictures at the window's scale; the bytes stay as they were given.
   void SetImageList(const ByteArray& imageList);
 
   int ItemCount() const { return static_cast<int>(items_.size()); }
@@ -52,6 +54,8 @@ class TreeBox : public Unit {
   void Select(int index, int how);
   void FirePendingSelection();
   void InsertItems();
+  // Puts a native list made afresh from the image-list bytes, at the current scale, on the tree.
+  void InstallNativeImages();
   ByteArray content_, imageList_;
   std::vector<TreeItemInfo> items_;
   std::vector<HTREEITEM> handles_;  // parallel to items_

@@ -52,6 +52,18 @@ int Unit::Height() const {
 
 void Unit::Move(int left, int top, int width, int height) { MoveWindow(hwnd_, left, top, width, height, TRUE); }
 
+int Unit::Scaled(int value) const { return owner_.Scale(value); }
+
+Unit::Place Unit::ScaledPlace() const {
+  return Place{Scaled(data_.left), Scaled(data_.top), Scaled(data_.width), Scaled(data_.height)};
+}
+
+void Unit::OnDpiChanged() {
+  if (!hwnd_) return;
+  const Place place = ScaledPlace();
+  Move(place.left, place.top, place.width, place.height);
+}
+
 bool Unit::Visible() const { return hwnd_ && (GetWindowLongA(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0; }
 void Unit::SetVisible(bool visible) { ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE); }
 bool Unit::Disabled() const { return hwnd_ && !IsWindowEnabled(hwnd_); }

@@ -23,6 +23,10 @@ int CurrentModifiers();
 
 class Unit {
  public:
+  struct Place {
+    int left, top, width, height;
+  };
+
   Unit(Window& owner, const ControlData& data, const HandlerSlots& handlers);
   virtual ~Unit();
   Unit(const Unit&) = delete;
@@ -54,6 +58,9 @@ class Unit {
 
   // Creates the native window under the owner's window; called once by the owner.
   virtual void Create(HWND parent) = 0;
+  // The owner's DPI has changed and the control has its font at the new scale: it goes back to the
+  // template's place at that scale and redraws its own sizes and pictures for it.
+  virtual void OnDpiChanged();
   // Command and notification messages that the owner's window receives for this control.
   virtual bool OnCommand(WORD id, WORD code, LRESULT& result) { return false; }
   virtual bool OnNotify(NMHDR* header, LRESULT& result) { return false; }
@@ -64,6 +71,10 @@ class Unit {
   // KeyDown) for a native window, through a subclass.
   void AttachCommonEvents(HWND hwnd);
   void SetHandle(HWND hwnd) { hwnd_ = hwnd; }
+  // The template's place (96-DPI numbers) at the owner's DPI.
+  Place ScaledPlace() const;
+  // A 96-DPI number at the owner's DPI.
+  int Scaled(int value) const;
   const ControlData& data_;
   // Child control id given to the native window.
   int ControlId() const;

@@ -67,18 +67,12 @@ Window::~Window() = default;
 
 bool Window::Create() {
   RegisterWindowClass(WindowProc);
-  int left = data_.left, top = data_.top;
-  if (data_.centred) {
-    left = (GetSystemMetrics(SM_CXSCREEN) - data_.width) / 2;
-    top = (GetSystemMetrics(SM_CYSCREEN) - data_.height) / 2;
-  }
-  hwnd_ = CreateWindowExA(data_.exStyle, kWindowClass, data_.caption, data_.style & ~WS_VISIBLE, left, top,
+  hwnd_ = CreateWindowExA(data_.exStyle, kWindowClass, data_.caption, data_.style & ~WS_VISIBLE, data_.left, data_.top,
                           data_.width, data_.height, nullptr, nullptr, GetModuleHandleA(nullptr), this);
   if (!hwnd_) return false;
-  NONCLIENTMETRICSA metrics{};
-  metrics.cbSize = sizeof(metrics);
-  SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-  font_.reset(CreateFontIndirectA(&metrics.lfMessageFont));
+  dpi_ = WindowDpi(hwnd_);
+  PlaceAtScale();
+  font_.reset(CreateMessageFont(dpi_));
   for (auto& unit : units_) {
     unit->Create(hwnd_);
     if (unit->Handle() && font_) SendMessageA(unit->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
@@ -92,6 +86,40 @@ bool Window::Create() {
   }
   if (Exists()) UpdateWindow(hwnd_);
   return true;
+}
+
+int Window::Scale(int value) const { return ScaleForDpi(value, dpi_); }
+
+void Window::PlaceAtScale() {
+  const int width = Scale(data_.width), height = Scale(data_.height);
+  int left = data_.left, top = data_.top;
+  if (data_.centred) {
+    left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  }
+  SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Window::OnDpiChanged(int dpi, const RECT& suggested) {
+  dpi_ = dpi;
+  GdiObject font(CreateMessageFont(dpi_));
+  for (auto& unit : units_) {
+    if (!unit->Handle()) continue;
+    if (font) SendMessageA(unit->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+    unit->OnDpiChanged();
+  }
+  // The controls have let go of the old font, which goes now.
+  if (font) font_ = std::move(font);
+  rescaling_ = true;
+  SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  rescaling_ = false;
+  if (created_ && Exists() && !IsIconic(hwnd_)) RaiseResized();
+  if (Exists()) InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Window::RaiseResized() {
+  if (EventHandler handler = bindings_.window[static_cast<std::size_t>(Event::Resized)]) handler(EventArgs{});
 }
 
 void Window::Destroy() {
@@ -220,10 +248,13 @@ LRESULT Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_SIZE:
-      if (created_ && wParam != SIZE_MINIMIZED) {
-        if (EventHandler handler = bindings_.window[static_cast<std::size_t>(Event::Resized)]) handler(EventArgs{});
-      }
+      if (created_ && !rescaling_ && wParam != SIZE_MINIMIZED) RaiseResized();
       break;
+    case WM_DPICHANGED:
+      // The DPI comes with the message, not from a query: the window follows what it was told.
+      if (HIWORD(wParam) == 0 || !lParam) break;
+      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_MOVE:
       if (created_) {
         if (EventHandler handler = bindings_.window[static_cast<std::size_t>(Event::Moved)]) handler(EventArgs{});

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/dpi.h"
 #include "platform/handles.h"
 #include "platform/menu.h"
 #include "platform/unit.h"
@@ -62,8 +63,14 @@ class Window {
   MenuItem& MenuItemCaptioned(const GbkText& caption);
   std::vector<Menu>& Menus() { return menus_; }
 
-  // The font the controls use: the system's message font.
+  // The font the controls use: the system's message font at the window's DPI.
   HFONT Font() const { return static_cast<HFONT>(font_.get()); }
+
+  // The template's numbers are 96-DPI numbers: the window and its controls show them scaled to
+  // the window's DPI, and every other number of the runtime is a pixel of the window.
+  int Dpi() const { return dpi_; }
+  // A 96-DPI number at the window's DPI.
+  int Scale(int value) const;
 
   // Posts the command of a chosen pop-up item, so that its Selected runs after the opener returned.
   void PostMenuCommand(UINT commandId);
@@ -72,6 +79,12 @@ class Window {
   static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   Unit* UnitForChild(HWND child) const;
+  // Size and place from the template at the window's DPI; centred windows centred again.
+  void PlaceAtScale();
+  // WM_DPICHANGED: new fonts, the template's layout at the new scale, the suggested rectangle,
+  // then Resized once.
+  void OnDpiChanged(int dpi, const RECT& suggested);
+  void RaiseResized();
   [[noreturn]] void MissingUnit(const GbkText& name) const;
 
   const WindowData& data_;
@@ -79,6 +92,8 @@ class Window {
   GbkText name_;
   HWND hwnd_ = nullptr;
   bool created_ = false;  // Created has been raised; size events before it raise nothing
+  bool rescaling_ = false;  // in OnDpiChanged, which raises Resized itself once the layout is done
+  int dpi_ = kDesignDpi;
   std::vector<std::unique_ptr<Unit>> units_;
   std::vector<Menu> menus_;
   GdiObject font_;

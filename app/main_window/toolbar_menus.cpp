@@ -11,7 +11,7 @@
 namespace {
 
 constexpr const char* kMakerHost = PROBE_MAKER_HOST;
-constexpr int kMenuOffsetY = 23;
+constexpr int kMenuOffsetY = 23;  // offsets at 96 DPI
 constexpr int kDesktopItem = 0;
 constexpr int kMarkButton = 0;
 
@@ -57,7 +57,7 @@ int RunToolbarButton(int index) {
   platform::Window& window = MainWindow();
   platform::ToolBar& toolbar = 工具条1();
   const int baseX = window.Left() + toolbar.Left();
-  const int y = window.Top() + toolbar.Top() + toolbar.Height() + kMenuOffsetY;
+  const int y = window.Top() + toolbar.Top() + toolbar.Height() + Scaled(kMenuOffsetY);
   if (index == kMarkButton) {
     if (target != 0) MarkWindowPosition(target);
     return 0;
@@ -65,7 +65,7 @@ int RunToolbarButton(int index) {
   for (const ToolbarMenu& entry : kToolbarMenus) {
     if (entry.button != index) continue;
     if (entry.prepare) entry.prepare(target);
-    platform::ShowPopupMenu(window, entry.menu(), baseX + entry.offsetX, y);
+    platform::ShowPopupMenu(window, entry.menu(), baseX + Scaled(entry.offsetX), y);
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <limits>
 
+#include "app/shared/controls.h"
 #include "app/win32_routines/window_queries.h"
 #include "platform/application.h"
 #include "platform/handles.h"
@@ -20,7 +21,7 @@ constexpr DelayUnit kDelayUnits[] = {{0, 1.0}, {1, 1000.0}, {2, 60000.0}, {3, 36
 // Every queue-status bit from QS_KEY to QS_HOTKEY.
 constexpr DWORD kWakeMask = 0xFF;
 
-constexpr int kFrameWidth = 3;
+constexpr int kFrameWidth = 3;  // at 96 DPI
 constexpr int kFrameColour = 255;  // red
 constexpr int kFrameShownMilliseconds = 100;
 constexpr int kMarkBlinks = 5;
@@ -76,7 +77,8 @@ void ShowDrawing(HDC dc, const RECT& frame) { GetPixel(dc, frame.left, frame.top
 
 // The one drawing behind both flashes. The device context stays held across the wait.
 void FlashFrame(int window, std::optional<int> width, std::optional<int> colour, bool erase) {
-  int penWidth = width.value_or(0) == 0 ? kFrameWidth : *width;
+  // A width the caller gives is in pixels; the default one grows with the program's scale.
+  int penWidth = width.value_or(0) == 0 ? Scaled(kFrameWidth) : *width;
   COLORREF penColour = static_cast<COLORREF>(colour.value_or(kFrameColour));
   platform::WindowDc dc(GetDesktopWindow(), platform::WindowDc::Whole);
   int oldMix = SetROP2(dc.get(), R2_NOTXORPEN);

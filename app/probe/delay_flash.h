@@ -21,7 +21,7 @@ void DelayWithoutTimer(std::int64_t dueTime);
 
 // Draws a not-XOR frame around the window's outer rectangle on the desktop window's device context;
 // with erase, draws it again after 100 ms so that the screen is as before. Width omitted or 0 gives
-// 3 pixels, colour omitted gives red (255).
+// 3 pixels at 96 DPI, scaled to the main window's DPI; colour omitted gives red (255).
 void FlashWindowFrame(int window, std::optional<int> width = std::nullopt, std::optional<int> colour = std::nullopt,
                       bool erase = false);
 // The finder's flash on every probe tick; the same drawing as FlashWindowFrame.

@@ -16,6 +16,11 @@ platform::Menu& 菜单窗口数() { return MainWindow().MenuNamed("菜单窗口�
 platform::Menu& 其他() { return MainWindow().MenuNamed("其他"); }
 platform::MenuItem& MenuItemCaptioned(const char* caption) { return MainWindow().MenuItemCaptioned(caption); }
 
+int Scaled(int value) {
+  const platform::Window* window = platform::FindWindowNamed(kMainWindowName);
+  return platform::ScaleForDpi(value, window && window->Exists() ? window->Dpi() : platform::WindowDpi(nullptr));
+}
+
 void PumpPendingInput() {
   if (GetInputState()) platform::ProcessPendingEvents();
 }

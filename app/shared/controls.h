@@ -26,5 +26,8 @@ platform::Menu& 其他();
 // A menu item of the main window, known by its caption.
 platform::MenuItem& MenuItemCaptioned(const char* caption);
 
+// A 96-DPI layout number at the main window's DPI (at the screen's while the window is not there).
+int Scaled(int value);
+
 // Lets pending mouse-button and keyboard input through; one GetInputState call when there is none.
 void PumpPendingInput();

@@ -189,20 +189,20 @@ TEST(ImageListBytes, UndecodablePicturesLeaveTheListAsItWas) {
 }
 
 // Draws each image of the list on green and answers its pixels, top row first, as 0x00RRGGBB.
-std::vector<Pixels> DrawnOnGreen(HIMAGELIST native) {
+std::vector<Pixels> DrawnOnGreen(HIMAGELIST native, int size = 16) {
   std::vector<Pixels> images;
-  BITMAPINFO info = platform::TopDownDibInfo(16, 16);
+  BITMAPINFO info = platform::TopDownDibInfo(size, size);
   void* bits = nullptr;
   platform::GdiObject target(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   platform::MemoryDc dc(CreateCompatibleDC(nullptr));
   platform::SelectedObject selected(dc.get(), target.get());
   platform::GdiObject green(CreateSolidBrush(RGB(0, 255, 0)));
-  RECT all{0, 0, 16, 16};
+  RECT all{0, 0, size, size};
   for (int i = 0; i < ImageList_GetImageCount(native); ++i) {
     FillRect(dc.get(), &all, static_cast<HBRUSH>(green.get()));
     ImageList_Draw(native, i, dc.get(), 0, 0, ILD_NORMAL);
     GdiFlush();
-    Pixels p(static_cast<const std::uint32_t*>(bits), static_cast<const std::uint32_t*>(bits) + 256);
+    Pixels p(static_cast<const std::uint32_t*>(bits), static_cast<const std::uint32_t*>(bits) + size * size);
     for (auto& pixel : p) pixel &= 0xFFFFFF;
     images.push_back(p);
   }
@@ -257,6 +257,32 @@ TEST(NativeImageList, OneMaskedSixteenPixelImagePerPicture) {
   EXPECT_EQ(drawn[3], framed) << "no transparent colour: drawn whole";
   EXPECT_EQ(drawn[4], Pixels(256, kGreen)) << "an undecodable picture is a blank image";
   EXPECT_EQ(drawn[5], Pixels(256, kYellow));
+}
+
+// At a larger scale every picture is drawn at the scaled size by nearest pixel: each pixel one of
+// the picture's own colours, the block's edges where the source pixels fall, the mask scaled with it.
+TEST(NativeImageList, PicturesAtAScaledSizeAreCrispAndKeepTheirMask) {
+  ByteArray list;
+  ASSERT_EQ(platform::ImageListAddPicture(list, MakeBmp(16, 16, 24, test_bmp::Block(16, 16, kMagenta, kBlue, 4, 4, 12, 12))), 0);
+  ASSERT_EQ(platform::ImageListAddPicture(list, MakeBmp(8, 8, 24, Pixels(64, kYellow)), COLORREF{CLR_NONE}), 1);
+  const ByteArray before = list;
+  const struct {
+    int size, blockStart, blockEnd;
+  } cases[] = {{20, 5, 15}, {24, 6, 18}, {32, 8, 24}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.size << " x " << c.size);
+    platform::NativeImageList native(platform::CreateNativeImageList(list, c.size));
+    ASSERT_TRUE(native);
+    int cx = 0, cy = 0;
+    ImageList_GetIconSize(native.get(), &cx, &cy);
+    EXPECT_EQ(cx, c.size);
+    EXPECT_EQ(cy, c.size);
+    std::vector<Pixels> drawn = DrawnOnGreen(native.get(), c.size);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0], test_bmp::Block(c.size, c.size, kGreen, kBlue, c.blockStart, c.blockStart, c.blockEnd, c.blockEnd));
+    EXPECT_EQ(drawn[1], Pixels(static_cast<std::size_t>(c.size) * c.size, kYellow)) << "another size scales to it too";
+  }
+  EXPECT_EQ(list, before) << "the bytes stay as they are";
 }
 
 }  // namespace

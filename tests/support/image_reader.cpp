@@ -28,15 +28,12 @@ std::optional<std::string> UnixPath(const std::string& windowsPath) {
 
 }  // namespace
 
-std::optional<std::string> IdentifyImage(const std::string& windowsPath, const std::string& format,
-                                         int limitMilliseconds) {
-  const std::string done = windowsPath + ".identify";
-  DeleteFileA(done.c_str());
-  std::optional<std::string> image = UnixPath(windowsPath), output = UnixPath(done);
-  if (!image || !output) return std::nullopt;
-  // Wine starts host programs but gives no handle to wait on: the result file appears complete.
-  std::string command = "Z:\\bin\\sh -c \"identify -format '" + format + "' '" + *image + "' > '" + *output +
-                        ".part' 2>&1; mv '" + *output + ".part' '" + *output + "'\"";
+namespace {
+
+// Runs the shell script on the host and waits for the file it writes last, at the Windows path
+// done; answers that file's bytes, or nothing.
+std::optional<std::string> RunOnHost(const std::string& script, const std::string& done, int limitMilliseconds) {
+  const std::string command = "Z:\\bin\\sh -c \"" + script + "\"";
   std::vector<char> line(command.begin(), command.end());
   line.push_back(0);
   STARTUPINFOA si{};
@@ -51,6 +48,34 @@ std::optional<std::string> IdentifyImage(const std::string& windowsPath, const s
   platform::ByteArray bytes = platform::ReadFileBytes(done);
   DeleteFileA(done.c_str());
   return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+std::optional<std::string> IdentifyImage(const std::string& windowsPath, const std::string& format,
+                                         int limitMilliseconds) {
+  const std::string done = windowsPath + ".identify";
+  DeleteFileA(done.c_str());
+  std::optional<std::string> image = UnixPath(windowsPath), output = UnixPath(done);
+  if (!image || !output) return std::nullopt;
+  // Wine starts host programs but gives no handle to wait on: the result file appears complete.
+  return RunOnHost("identify -format '" + format + "' '" + *image + "' > '" + *output + ".part' 2>&1; mv '" + *output +
+                       ".part' '" + *output + "'",
+                   done, limitMilliseconds);
+}
+
+std::optional<std::string> ConvertImage(const std::string& sourceWindowsPath, const std::string& arguments,
+                                        const std::string& format, const std::string& targetWindowsPath,
+                                        int limitMilliseconds) {
+  const std::string done = targetWindowsPath + ".converted";
+  DeleteFileA(done.c_str());
+  DeleteFileA(targetWindowsPath.c_str());
+  std::optional<std::string> source = UnixPath(sourceWindowsPath), target = UnixPath(targetWindowsPath),
+                             output = UnixPath(done);
+  if (!source || !target || !output) return std::nullopt;
+  return RunOnHost("convert '" + *source + "' " + arguments + " " + format + ":'" + *target + "' > '" + *output + ".part' 2>&1; mv '" +
+                       *output + ".part' '" + *output + "'",
+                   done, limitMilliseconds);
 }
 
 }  // namespace testing_support

@@ -10,4 +10,11 @@ namespace testing_support {
 std::optional<std::string> IdentifyImage(const std::string& windowsPath, const std::string& format,
                                          int limitMilliseconds = 20000);
 
+// Runs `convert SOURCE ARGUMENTS FORMAT:TARGET` on the host (ImageMagick), the files given by their
+// Windows paths. Answers convert's messages ("" when it said nothing), or nothing when it could
+// not be run.
+std::optional<std::string> ConvertImage(const std::string& sourceWindowsPath, const std::string& arguments,
+                                        const std::string& format, const std::string& targetWindowsPath,
+                                        int limitMilliseconds = 20000);
+
 }  // namespace testing_support

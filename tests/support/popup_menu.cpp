@@ -42,12 +42,12 @@ bool ChoosePopupItem(HWND menuWindow, int position) {
       return true;
     }
     KeyChord({VK_DOWN});
-    // Moving the highlight takes it off the old item before it lights the new one: in between, no
-    // item reads as highlighted, and a key pressed then would skip an item.
+    // The menu takes the highlight off the old item before it puts it on the next one: a read in
+    // between sees none, and must not count as a step, or the next Down skips an item.
     const DWORD start = GetTickCount();
-    for (int now = highlighted; (now == highlighted || now == -1) && GetTickCount() - start < 2000;) {
+    for (int now = HighlightedItem(menu); (now == highlighted || now < 0) && GetTickCount() - start < 2000;
+         now = HighlightedItem(menu)) {
       Sleep(10);
-      now = HighlightedItem(menu);
     }
   }
   DismissPopupMenu(menuWindow);

@@ -6,6 +6,7 @@
 #include "app/win32_routines/window_queries.h"
 #include "app/window_tree/window_tree.h"
 #include "platform/application.h"
+#include "platform/dpi.h"
 #include "platform/text.h"
 #include "tests/support/win_test.h"
 
@@ -30,6 +31,17 @@ void EndProgramWindow() {
 
 void ProgramFixture::SetUp() { ASSERT_TRUE(StartProgramWindow()); }
 void ProgramFixture::TearDown() { EndProgramWindow(); }
+
+void ChangeMainWindowDpi(int dpi) {
+  HWND window = MainWindow().Handle();
+  RECT now{};
+  GetWindowRect(window, &now);
+  const platform::WindowData& data = MainWindowData();
+  RECT suggested{now.left, now.top, now.left + platform::ScaleForDpi(data.width, dpi),
+                 now.top + platform::ScaleForDpi(data.height, dpi)};
+  SendMessageA(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  PumpFor(20);
+}
 
 int TreeItemHandle(int index) {
   return platform::ToInt(TextBeforeSeparator(platform::TreeItemText(树型框1(), index), "|"));

@@ -21,6 +21,10 @@ class ProgramFixture : public ::testing::Test {
 bool StartProgramWindow();
 void EndProgramWindow();
 
+// Sends the main window the message of a move to a monitor of the DPI, with the rectangle the
+// system would suggest: the same top-left corner and the window data's size at that scale.
+void ChangeMainWindowDpi(int dpi);
+
 // The handle of a tree item, read from its text as the program reads it.
 int TreeItemHandle(int index);
 // The index of the window's item in the tree as it stands, -1 when it has none.

@@ -5,52 +5,20 @@
 
 #include "app/shared/globals.h"
 #include "app/win32_routines/window_queries.h"
+#include "platform/dpi.h"
+#include "platform/image_list.h"
+#include "tests/app/main_window/layout_checks.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/win_test.h"
 
+using layout_checks::ExpectedLayout;
+using layout_checks::ExpectPlacements;
+using layout_checks::RectInClient;
 using testing_support::Utf8;
 
 namespace {
 
 class MainWindowTest : public testing_support::ProgramFixture {};
-
-RECT RectInClient(HWND child) {
-  RECT r{};
-  GetWindowRect(child, &r);
-  MapWindowPoints(HWND_DESKTOP, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
-struct Placement {
-  const char* name;
-  HWND hwnd;
-  int left, top, width, height;
-};
-
-void ExpectPlacements(const std::vector<Placement>& placements) {
-  for (const Placement& p : placements) {
-    SCOPED_TRACE(Utf8(p.name));
-    RECT r = RectInClient(p.hwnd);
-    EXPECT_EQ(r.left, p.left);
-    EXPECT_EQ(r.top, p.top);
-    EXPECT_EQ(r.right - r.left, p.width);
-    EXPECT_EQ(r.bottom - r.top, p.height);
-  }
-}
-
-// Where every control must stand for a client area of W x H.
-std::vector<Placement> ExpectedLayout(int W, int H) {
-  return {
-      {"图片框1", 图片框1().Handle(), 6, 8, 30, 30},
-      {"工具条1", 工具条1().Handle(), 47, 9, 312, 24},
-      {"标签1", 标签1().Handle(), 372, 12, 56, 24},
-      {"编辑框1", 编辑框1().Handle(), 433, 14, W - 483, 20},
-      {"按钮_查找", 按钮_查找().Handle(), W - 45, 12, 40, 24},
-      // The table's height subtracts the finder and 10, not its own top: it overhangs by 8.
-      {"高级表格1", 高级表格1().Handle(), 2, 48, 283, H - 40},
-      {"树型框1", 树型框1().Handle(), 287, 48, W - 288, H - 48},
-  };
-}
 
 TEST_F(MainWindowTest, OpensCentredWithItsSizeFrameAndCaption) {
   HWND hwnd = MainWindow().Handle();
@@ -72,7 +40,7 @@ TEST_F(MainWindowTest, OpensCentredWithItsSizeFrameAndCaption) {
 }
 
 TEST_F(MainWindowTest, LaysOutItsControlsAtCreationAndOnEveryResize) {
-  ExpectPlacements(ExpectedLayout(MainWindow().ClientWidth(), MainWindow().ClientHeight()));
+  ExpectPlacements(ExpectedLayout(MainWindow().ClientWidth(), MainWindow().ClientHeight(), 96));
   // The tree ends at the client area's lower edge and one pixel short of its right edge.
   RECT tree = RectInClient(树型框1().Handle());
   EXPECT_EQ(tree.right, MainWindow().ClientWidth() - 1);
@@ -82,7 +50,7 @@ TEST_F(MainWindowTest, LaysOutItsControlsAtCreationAndOnEveryResize) {
     SCOPED_TRACE(testing::Message() << "outer size " << size.cx << " x " << size.cy);
     SetWindowPos(MainWindow().Handle(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
     testing_support::PumpFor(20);
-    ExpectPlacements(ExpectedLayout(MainWindow().ClientWidth(), MainWindow().ClientHeight()));
+    ExpectPlacements(ExpectedLayout(MainWindow().ClientWidth(), MainWindow().ClientHeight(), 96));
   }
 }
 
@@ -99,6 +67,62 @@ TEST_F(MainWindowTest, TableShowsHeadersNamesAndColumnWidths) {
   }
   EXPECT_EQ(table.ColumnWidth(0), 120);
   EXPECT_EQ(table.ColumnWidth(1), 160);
+}
+
+// What no scale may change: the texts, the table's content, the tree's records and selection, and
+// the image-list bytes the tree holds.
+struct Content {
+  std::vector<std::string> texts;
+  platform::ByteArray treeRecords, imageList;
+  int selected = -1;
+  bool operator==(const Content& other) const {
+    return texts == other.texts && treeRecords == other.treeRecords && imageList == other.imageList &&
+           selected == other.selected;
+  }
+};
+
+Content ReadContent() {
+  Content content;
+  content.texts = {MainWindow().Caption(), 标签1().Caption(), 按钮_查找().Caption(), 编辑框1().Content()};
+  auto& table = 高级表格1();
+  for (int row = 0; row < table.RowCount(); ++row) {
+    for (int column = 0; column < table.ColumnCount(); ++column) content.texts.push_back(platform::GridGetData(table, row, column));
+  }
+  content.treeRecords = 树型框1().TreeContent();
+  content.imageList = 树型框1().ImageList();
+  content.selected = 树型框1().SelectedIndex();
+  return content;
+}
+
+TEST_F(MainWindowTest, ADpiChangeLaysTheWindowOutAtTheNewScaleAndChangesNothingElse) {
+  编辑框1().SetContent("notepad");
+  const Content before = ReadContent();
+  ASSERT_FALSE(before.treeRecords.empty());
+  // Back at 96 DPI last: every number is the window data's again, none drifted on the way.
+  for (int dpi : {144, 120, 192, 96}) {
+    SCOPED_TRACE(testing::Message() << dpi << " DPI");
+    RECT was{};
+    GetWindowRect(MainWindow().Handle(), &was);
+    testing_support::ChangeMainWindowDpi(dpi);
+    EXPECT_EQ(MainWindow().Dpi(), dpi);
+    RECT r{};
+    GetWindowRect(MainWindow().Handle(), &r);
+    EXPECT_EQ(r.left, was.left) << "at the suggested rectangle";
+    EXPECT_EQ(r.top, was.top);
+    EXPECT_EQ(r.right - r.left, platform::ScaleForDpi(584, dpi));
+    EXPECT_EQ(r.bottom - r.top, platform::ScaleForDpi(420, dpi));
+    ExpectPlacements(ExpectedLayout(MainWindow().ClientWidth(), MainWindow().ClientHeight(), dpi));
+    EXPECT_TRUE(layout_checks::TableSizesAtScale(dpi));
+    layout_checks::ExpectFontsAtScale(dpi);
+    layout_checks::ExpectPicturesAtScale(dpi);
+    layout_checks::ExpectTextsFit(dpi);
+    EXPECT_TRUE(ReadContent() == before) << "a text, the table, the tree's records or its image-list bytes changed";
+  }
+  // The layout keeps following resizes at a scale.
+  testing_support::ChangeMainWindowDpi(144);
+  SetWindowPos(MainWindow().Handle(), nullptr, 0, 0, 1000, 700, SWP_NOMOVE | SWP_NOZORDER);
+  testing_support::PumpFor(20);
+  ExpectPlacements(ExpectedLayout(MainWindow().ClientWidth(), MainWindow().ClientHeight(), 144));
 }
 
 TEST_F(MainWindowTest, ProbeTimerIsStoppedAndGlobalsStartEmpty) {

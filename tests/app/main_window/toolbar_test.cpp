@@ -11,6 +11,7 @@
 #include "app/main_window/main_window.h"
 #include "app/win32_routines/window_queries.h"
 #include "app/window_tree/window_tree.h"
+#include "platform/dpi.h"
 #include "platform/text.h"
 #include "tests/support/clipboard_reading.h"
 #include "tests/support/operation_targets.h"
@@ -77,22 +78,32 @@ class ObservedWindow {
 class Toolbar : public testing_support::ProgramFixture {
  protected:
   // Where a menu must open: below the toolbar by the window's and the toolbar's places as they are,
-  // the sum taken as a screen point.
+  // the sum taken as a screen point. At 96 DPI that is the window's left + 113, + 193 or + 273 and
+  // its top + 56; at another DPI the toolbar's place and the menu's offsets are scaled alike.
   static POINT ExpectedMenuAt(int index) {
     RECT w{};
     GetWindowRect(MainWindow().Handle(), &w);
-    const int offsets[] = {0, 113, 193, 273};
-    return POINT{w.left + offsets[index], w.top + 56};
+    auto s = [](int value) { return platform::ScaleForDpi(value, MainWindow().Dpi()); };
+    const int offsets[] = {0, 66, 146, 226};
+    return POINT{w.left + s(47) + s(offsets[index]), w.top + s(9) + s(24) + s(23)};
   }
 };
 
 TEST_F(Toolbar, MenusOpenAtTheirPlacesBelowTheToolbarFromButtonAndArrowAlike) {
   const char* firstItem[] = {nullptr, "窗口置顶", "刷新窗口数(&R)", "截图并保存"};
-  for (bool moved : {false, true}) {
-    if (moved) SetWindowPos(MainWindow().Handle(), nullptr, 150, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  const struct {
+    const char* name;
+    std::function<void()> arrange;
+  } placements[] = {
+      {"", [] {}},
+      {"moved window, ", [] { SetWindowPos(MainWindow().Handle(), nullptr, 150, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }},
+      {"moved window at 144 DPI, ", [] { testing_support::ChangeMainWindowDpi(144); }},
+  };
+  for (const auto& placement : placements) {
+    placement.arrange();
     for (int index : {kProperties, kWindows, kOther}) {
       for (bool arrow : {false, true}) {
-        SCOPED_TRACE(std::string(moved ? "moved window, " : "") + "button " + std::to_string(index) + (arrow ? " arrow" : ""));
+        SCOPED_TRACE(std::string(placement.name) + "button " + std::to_string(index) + (arrow ? " arrow" : ""));
         OpenedMenu opened = ClickToolbarButton(index, arrow);
         ASSERT_TRUE(opened.shown);
         ASSERT_FALSE(opened.view.items.empty());

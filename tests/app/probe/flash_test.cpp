@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "app/probe/delay_flash.h"
+#include "app/shared/controls.h"
 #include "app/win32_routines/window_queries.h"
 #include "tests/app/probe/probe_helpers.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/win_test.h"
 
 using probe_test::AroundOnScreen;
@@ -91,6 +93,31 @@ TEST_P(Flash, WithoutEraseLeavesTheFrameUntilItIsDrawnAgain) {
   EXPECT_TRUE(FrameShown(before, CaptureScreen(area), frame, 3, kRed));
   GetParam().flash(AsHandle(target.get()), std::nullopt, std::nullopt, false);
   EXPECT_TRUE(SameScreen(before, CaptureScreen(area)));
+}
+
+// The default width is the program's: 3 pixels at 96 DPI, 5 with the main window at 144 DPI. A
+// width the caller gives stays as it is.
+TEST_P(Flash, OmittedWidthGrowsWithTheMainWindowsScale) {
+  ASSERT_TRUE(testing_support::StartProgramWindow());
+  testing_support::ChangeMainWindowDpi(144);
+  // Out of the way: the flash reads the window's scale, not its place.
+  ShowWindow(MainWindow().Handle(), SW_MINIMIZE);
+  {
+    FramedTarget target;
+    ASSERT_TRUE(target.painted);
+    const PenCase cases[] = {
+        {"width omitted", std::nullopt, std::nullopt, 5, kRed},
+        {"width 3 given", 3, std::nullopt, 3, kRed},
+    };
+    for (const PenCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      ScreenImage before = StableScreen(target.area);
+      Reading reading = FlashAndRead(AsHandle(target.get()), target.area, c.width, c.colour);
+      EXPECT_TRUE(FrameShown(before, reading.during, target.frame, c.drawnWidth, c.drawnColour));
+      EXPECT_TRUE(SameScreen(before, reading.after));
+    }
+  }
+  testing_support::EndProgramWindow();
 }
 
 // What another program reads off the screen at a point.

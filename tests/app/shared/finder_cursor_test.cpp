@@ -3,9 +3,11 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 
 #include <gtest/gtest.h>
 
+#include "platform/dpi.h"
 #include "platform/handles.h"
 #include "platform/picture_box.h"
 
@@ -116,22 +118,39 @@ TEST(FinderCursor, WindowsMakesA32By32CursorWithTheHotSpot) {
   EXPECT_EQ(bm.bmHeight, 32);
 }
 
+constexpr COLORREF kBackground = RGB(0, 160, 0);
+
+// The cursor drawn over the background at its own size, read back pixel by pixel.
+class DrawnCursor {
+ public:
+  explicit DrawnCursor(HICON cursor, int size) : size_(size) {
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    bitmap_.reset(CreateDIBSection(dc_.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    selected_ = std::make_unique<platform::SelectedObject>(dc_.get(), bitmap_.get());
+    platform::GdiObject brush(CreateSolidBrush(kBackground));
+    RECT all{0, 0, size, size};
+    FillRect(dc_.get(), &all, static_cast<HBRUSH>(brush.get()));
+    drawn_ = DrawIconEx(dc_.get(), 0, 0, cursor, 0, 0, 0, nullptr, DI_NORMAL) != FALSE;
+    GdiFlush();
+  }
+  bool Drawn() const { return dc_ && bitmap_ && drawn_; }
+  COLORREF At(int x, int y) const { return GetPixel(dc_.get(), x, y); }
+
+ private:
+  int size_;
+  platform::MemoryDc dc_{CreateCompatibleDC(nullptr)};
+  platform::GdiObject bitmap_;
+  std::unique_ptr<platform::SelectedObject> selected_;
+  bool drawn_ = false;
+};
+
 TEST(FinderCursor, DrawsOpaqueStrokesAndLeavesTheBackgroundElsewhere) {
   platform::OwnedIcon cursor(platform::CreateIconFromFileBytes(FinderCursor()));
   ASSERT_TRUE(cursor);
-  BITMAPINFO bi{};
-  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), kSize, -kSize, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  platform::MemoryDc dc(CreateCompatibleDC(nullptr));
-  platform::GdiObject bitmap(CreateDIBSection(dc.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-  ASSERT_TRUE(dc && bitmap);
-  platform::SelectedObject selected(dc.get(), bitmap.get());
-  const COLORREF background = RGB(0, 160, 0);
-  platform::GdiObject brush(CreateSolidBrush(background));
-  RECT all{0, 0, kSize, kSize};
-  FillRect(dc.get(), &all, static_cast<HBRUSH>(brush.get()));
-  ASSERT_TRUE(DrawIconEx(dc.get(), 0, 0, cursor.get(), kSize, kSize, 0, nullptr, DI_NORMAL));
-  GdiFlush();
+  DrawnCursor drawn(cursor.get(), kSize);
+  ASSERT_TRUE(drawn.Drawn());
 
   struct Spot {
     const char* name;
@@ -139,14 +158,45 @@ TEST(FinderCursor, DrawsOpaqueStrokesAndLeavesTheBackgroundElsewhere) {
     COLORREF expected;
   };
   const Spot spots[] = {
-      {"corner", 0, 0, background},          {"inside the ring", 19, 19, background},
+      {"corner", 0, 0, kBackground},          {"inside the ring", 19, 19, kBackground},
       {"centre dot", 15, 15, RGB(215, 35, 35)}, {"ring", 22, 22, RGB(24, 24, 24)},
       {"left arm", 3, 15, RGB(24, 24, 24)},     {"upper arm", 15, 3, RGB(24, 24, 24)},
   };
   for (const Spot& spot : spots) {
     SCOPED_TRACE(spot.name);
-    const COLORREF actual = GetPixel(dc.get(), spot.x, spot.y);
+    const COLORREF actual = drawn.At(spot.x, spot.y);
     EXPECT_EQ(actual, spot.expected) << std::hex << "actual 0x" << actual << ", expected 0x" << spot.expected;
+  }
+}
+
+// Above 96 DPI the cursor is the same drawing made larger by nearest pixel, with the hot spot on
+// the centre dot still: crisp, no pixel blended with its neighbours.
+TEST(FinderCursor, AtAHigherDpiIsTheSameDrawingScaledByNearestPixel) {
+  platform::OwnedIcon design(platform::CreateIconFromFileBytes(FinderCursor()));
+  ASSERT_TRUE(design);
+  DrawnCursor source(design.get(), kSize);
+  ASSERT_TRUE(source.Drawn());
+  for (int dpi : {120, 144, 192}) {
+    SCOPED_TRACE(testing::Message() << dpi << " DPI");
+    platform::OwnedIcon cursor(platform::CreateIconFromFileBytes(FinderCursor(), dpi));
+    ASSERT_TRUE(cursor);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(cursor.get(), &info));
+    platform::GdiObject colour(info.hbmColor), mask(info.hbmMask);
+    BITMAP bm{};
+    ASSERT_TRUE(GetObject(mask.get(), sizeof(bm), &bm));
+    const int size = platform::ScaleForDpi(kSize, dpi);
+    EXPECT_EQ(bm.bmWidth, size);
+    EXPECT_EQ(info.xHotspot, static_cast<DWORD>(platform::ScaleForDpi(kHotSpot, dpi)));
+    EXPECT_EQ(info.yHotspot, static_cast<DWORD>(platform::ScaleForDpi(kHotSpot, dpi)));
+    DrawnCursor drawn(cursor.get(), size);
+    ASSERT_TRUE(drawn.Drawn());
+    EXPECT_EQ(drawn.At(static_cast<int>(info.xHotspot), static_cast<int>(info.yHotspot)), RGB(215, 35, 35)) << "centre dot";
+    int wrong = 0;
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) wrong += drawn.At(x, y) != source.At(x * kSize / size, y * kSize / size);
+    }
+    EXPECT_EQ(wrong, 0) << "pixels that are not the source pixel they fall on";
   }
 }
 
