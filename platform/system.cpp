@@ -1,5 +1,6 @@
 #include "platform/system.h"
 
+#include <string>
 #include <vector>
 
 #include "platform/handles.h"
@@ -12,6 +13,16 @@ void ReleaseMouse() { ReleaseCapture(); }
 int ShowMessageBox(const GbkText& content, UINT flags, std::optional<GbkText> title, HWND owner) {
   GbkText caption = title.value_or(kDefaultMessageBoxTitle);
   return MessageBoxA(owner, content.c_str(), caption.c_str(), flags | MB_TASKMODAL);
+}
+
+GbkText SystemErrorText(std::uint32_t code) {
+  char buffer[512] = {};
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                      buffer, sizeof(buffer), nullptr);
+  GbkText text(buffer, length < sizeof(buffer) ? length : 0);
+  // Blanks and line breaks are never the second byte of a GBK character.
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text.empty() ? std::to_string(code) : text;
 }
 
 namespace {

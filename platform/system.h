@@ -2,6 +2,7 @@
 // Commands that reach the system: mouse capture, message box, beep, clipboard text, programs.
 #include <windows.h>
 
+#include <cstdint>
 #include <optional>
 
 #include "platform/types.h"
@@ -15,6 +16,10 @@ constexpr const char* kDefaultMessageBoxTitle = "信息：";
 // A task-modal message box; answers the button pressed.
 int ShowMessageBox(const GbkText& content, UINT flags, std::optional<GbkText> title = std::nullopt,
                    HWND owner = nullptr);
+
+// The system's own words for an error code, in the ANSI code page, without the line break they end
+// in; the code in decimal when the system has none.
+GbkText SystemErrorText(std::uint32_t code);
 
 // MessageBeep(0).
 void PlayBeep();

@@ -22,6 +22,7 @@ void MarkTargetState(int target) {
   MenuItemCaptioned("窗口可视").SetChecked(IsTargetVisible(target));
   MenuItemCaptioned("窗口置顶").SetChecked(IsTargetTopmost(target));
   MenuItemCaptioned("窗口禁止").SetChecked(IsTargetDisabled(target));
+  MenuItemCaptioned("窗口透明").SetChecked(IsTargetTranslucent(target));
 }
 
 void GreyShowAllOnDesktop(int) {

@@ -1,5 +1,8 @@
 #include "app/operations/operations.h"
 
+#include <vector>
+
+#include "app/operations/detached_call.h"
 #include "app/operations/png_writer.h"
 #include "app/plugin/plugin.h"
 #include "app/probe/delay_flash.h"
@@ -10,6 +13,7 @@
 #include "app/win32_routines/window_queries.h"
 #include "app/window_tree/window_tree.h"
 #include "platform/files.h"
+#include "platform/system.h"
 #include "platform/text.h"
 
 namespace {
@@ -17,6 +21,8 @@ namespace {
 constexpr int kDesktopFolder = 3;
 constexpr std::uint8_t kTranslucentAlpha = 125;
 constexpr std::uint8_t kOpaqueAlpha = 255;
+constexpr int kRestoreWaitMs = 1000;
+constexpr int kRestoreStepMs = 20;
 
 platform::MenuItem& OnTopMark() { return MenuItemCaptioned("窗口置顶"); }
 platform::MenuItem& VisibleMark() { return MenuItemCaptioned("窗口可视"); }
@@ -25,18 +31,42 @@ platform::MenuItem& TranslucentMark() { return MenuItemCaptioned("窗口透明")
 
 void ToggleTranslucency(int window) {
   platform::MenuItem& mark = TranslucentMark();
-  const bool translucent = mark.Checked();
-  SetWindowTranslucency(window, translucent ? kOpaqueAlpha : kTranslucentAlpha);
-  mark.SetChecked(!translucent);
+  const std::uint8_t alpha = mark.Checked() ? kOpaqueAlpha : kTranslucentAlpha;
+  RunWithoutWaitingFor(AsHwnd(window), [window, alpha] { SetWindowTranslucency(window, alpha); });
+  // What the window says now: one of another thread tells the change once that thread has answered.
+  mark.SetChecked(IsTargetTranslucent(window));
 }
 
-template <typename Operation>
-void ForEachChildWindow(int window, Operation operation) {
+void ToggleDisabled(int window) {
+  const bool enable = DisabledMark().Checked();
+  RunWithoutWaitingFor(AsHwnd(window), [window, enable] { EnableTarget(window, enable); });
+}
+
+platform::IntArray ChildWindowList(int window) {
   // EnumChildWindows lists every top-level window for a parent of 0, as EnumWindows does.
-  if (window == 0) return;
   platform::IntArray children;
-  const int count = EnumerateChildWindows(window, children);
-  for (int i = 1; i <= count; ++i) operation(children[static_cast<std::size_t>(i - 1)]);
+  if (window != 0) EnumerateChildWindows(window, children);
+  return children;
+}
+
+void EnableAllChildren(int window) {
+  const platform::IntArray children = ChildWindowList(window);
+  std::vector<HWND> windows;
+  for (int child : children) windows.push_back(AsHwnd(child));
+  RunWithoutWaitingFor(windows, [children] {
+    for (int child : children) EnableTarget(child, true);
+  });
+}
+
+// A minimised target is restored before it is captured. One of another thread is restored once
+// that thread answers: the capture waits a little for it, letting input through, and then takes the
+// window as it is.
+void RestoreBeforeCapture(int window) {
+  if (!IsWindowMinimized(window)) return;
+  SwitchWithoutWaiting(window);
+  for (int waited = 0; IsWindowMinimized(window) && waited < kRestoreWaitMs; waited += kRestoreStepMs) {
+    DelayMilliseconds(kRestoreStepMs);
+  }
 }
 
 }  // namespace
@@ -53,7 +83,7 @@ bool RunWindowCommand(int code) {
       ShowTargetAsync(h, VisibleMark().Checked() ? SW_HIDE : SW_SHOWNORMAL);
       break;
     case CmdToggleDisabled:
-      EnableTarget(h, DisabledMark().Checked());
+      ToggleDisabled(h);
       break;
     case CmdToggleTranslucent:
       ToggleTranslucency(h);
@@ -65,7 +95,7 @@ bool RunWindowCommand(int code) {
       MarkWindowPosition(h);
       break;
     case CmdSwitchTo:
-      SwitchToWindow(h, false);
+      SwitchWithoutWaiting(h);
       break;
     case CmdScreenshotToFile:
       SaveWindowScreenshot(h);
@@ -74,10 +104,10 @@ bool RunWindowCommand(int code) {
       CopyWindowScreenshot(h);
       break;
     case CmdEnableAllChildren:
-      ForEachChildWindow(h, [](int child) { EnableTarget(child, true); });
+      EnableAllChildren(h);
       break;
     case CmdShowAllChildren:
-      ForEachChildWindow(h, [](int child) { ShowTargetAsync(child, SW_SHOWNORMAL); });
+      for (int child : ChildWindowList(h)) ShowTargetAsync(child, SW_SHOWNORMAL);
       break;
     case CmdPluginTest:
       return RunMessagePluginTest();
@@ -87,7 +117,10 @@ bool RunWindowCommand(int code) {
   return true;
 }
 
-int BringTargetToTop(int window) { return BringWindowToTop(AsHwnd(window)); }
+int BringTargetToTop(int window) {
+  // BringWindowToTop's own placement, handed to the window's thread instead of waited for.
+  return SetWindowPos(AsHwnd(window), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_ASYNCWINDOWPOS);
+}
 int ShowTargetAsync(int window, int showCommand) { return ShowWindowAsync(AsHwnd(window), showCommand); }
 int EnableTarget(int window, bool enable) { return EnableWindow(AsHwnd(window), enable ? TRUE : FALSE); }
 bool IsWindowMinimized(int window) { return IsIconic(AsHwnd(window)) != FALSE; }
@@ -103,6 +136,13 @@ DWORD LayeredWindowFlags(std::uint8_t alpha, int colourKey) {
   return alpha == 0 ? LWA_COLORKEY : LWA_COLORKEY | LWA_ALPHA;
 }
 
+bool IsTargetTranslucent(int window) {
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  return GetLayeredWindowAttributes(AsHwnd(window), nullptr, &alpha, &flags) && (flags & LWA_ALPHA) &&
+         alpha < kOpaqueAlpha;
+}
+
 void SetWindowTranslucency(int window, std::uint8_t alpha, int colourKey, bool clickThrough) {
   HWND hwnd = AsHwnd(window);
   SetWindowLongA(hwnd, GWL_EXSTYLE, TranslucentExStyle(GetWindowLongA(hwnd, GWL_EXSTYLE), clickThrough));
@@ -113,7 +153,11 @@ void SwitchToWindow(int window, bool topmost) {
   HWND hwnd = AsHwnd(window);
   ShowWindow(hwnd, SW_RESTORE);
   SetForegroundWindow(hwnd);
-  SetWindowPos(hwnd, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+  SetWindowPos(hwnd, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_ASYNCWINDOWPOS);
+}
+
+void SwitchWithoutWaiting(int window) {
+  RunWithoutWaitingFor(AsHwnd(window), [window] { SwitchToWindow(window, false); });
 }
 
 bool IsPngFileName(const platform::GbkText& path) {
@@ -122,7 +166,7 @@ bool IsPngFileName(const platform::GbkText& path) {
 }
 
 void SaveWindowScreenshot(int window) {
-  if (IsWindowMinimized(window)) SwitchToWindow(window, false);
+  RestoreBeforeCapture(window);
   const platform::GbkText path = ShowSaveFileDialog(AsHandle(platform::GetWindowHandle(MainWindow())),
                                                     GetSpecialFolderPath(kDesktopFolder), "请选择保存的位置",
                                                     "png图片格式|*.png");
@@ -131,11 +175,14 @@ void SaveWindowScreenshot(int window) {
   // Nothing to save: the file the user picked keeps what it holds.
   if (bmp.empty()) return;
   const platform::ByteArray bytes = IsPngFileName(path) ? PngFromBmpBytes(bmp) : bmp;
-  if (!bytes.empty()) platform::WriteBytesToFile(path, bytes);
+  if (bytes.empty()) return;
+  if (const std::uint32_t error = platform::SaveBytesToFile(path, bytes)) {
+    platform::ShowMessageBox("截图保存失败:" + platform::SystemErrorText(error) + "\r\n" + path, MB_ICONERROR | MB_OK);
+  }
 }
 
 void CopyWindowScreenshot(int window) {
-  if (IsWindowMinimized(window)) SwitchToWindow(window, false);
+  RestoreBeforeCapture(window);
   CopyImageToClipboard(CaptureWindowBmp(window));
 }
 

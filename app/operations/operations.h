@@ -24,13 +24,18 @@ int ReadTargetHandle();
 // without an operation does nothing.
 bool RunWindowCommand(int code);
 
+// Raises the window to the top of the Z order as BringWindowToTop does; the window's thread carries
+// it out, so the call does not wait for it. Answers whether the request was taken.
 int BringTargetToTop(int window);
 int ShowTargetAsync(int window, int showCommand);
+// EnableWindow: waits for the window's thread.
 int EnableTarget(int window, bool enable);
 bool IsWindowMinimized(int window);
+// Layered with an opacity below full; read without waiting for the window's thread.
+bool IsTargetTranslucent(int window);
 
 // Makes the window layered with the given opacity. A colour key of 0 means none; click-through also
-// lets the mouse pass to the windows beneath.
+// lets the mouse pass to the windows beneath. Waits for the window's thread.
 void SetWindowTranslucency(int window, std::uint8_t alpha, int colourKey = 0, bool clickThrough = false);
 // The extended style SetWindowTranslucency gives a window that has the current one: the window's
 // own extended styles stay.
@@ -38,11 +43,15 @@ LONG TranslucentExStyle(LONG current, bool clickThrough);
 // The SetLayeredWindowAttributes flags for an opacity and a colour key.
 DWORD LayeredWindowFlags(std::uint8_t alpha, int colourKey);
 
-// Restores and activates the window, then puts it into or out of the topmost band.
+// Restores and activates the window, then puts it into or out of the topmost band. Waits for the
+// window's thread.
 void SwitchToWindow(int window, bool topmost = false);
+// SwitchToWindow out of the topmost band, on a thread of its own when the window is another thread's.
+void SwitchWithoutWaiting(int window);
 
 // Asks for a file name and saves a capture of the window there: PNG data for a name ending in
-// ".png", BMP data for any other. A failed capture writes nothing.
+// ".png", BMP data for any other. A failed capture writes nothing; a failed save leaves the file as
+// it was and says why in a message box.
 void SaveWindowScreenshot(int window);
 // Puts a capture of the window on the clipboard as a bitmap.
 void CopyWindowScreenshot(int window);

@@ -10,6 +10,8 @@ using platform::GbkText;
 
 namespace {
 
+constexpr int kClassNameBuffer = 257;
+
 // The executable path from the process's first module, "" when the modules cannot be listed.
 GbkText FirstModulePath(HANDLE process) {
   HMODULE modules[255] = {};
@@ -36,8 +38,9 @@ GbkText ImageNamePath(DWORD pid) {
 }  // namespace
 
 GbkText GetWindowClassName(int window) {
-  GbkText buffer = platform::SpaceText(50);
-  GetClassNameA(AsHwnd(window), buffer.data(), 50);
+  // A class name has up to 256 characters, and the terminating zero needs its own byte.
+  GbkText buffer = platform::SpaceText(kClassNameBuffer);
+  GetClassNameA(AsHwnd(window), buffer.data(), kClassNameBuffer);
   return platform::TextFromBuffer(buffer);
 }
 

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <unordered_set>
+#include <vector>
+
 #include "app/probe/delay_flash.h"
 #include "app/property_table/class_tables.h"
 #include "app/property_table/property_table.h"
@@ -56,6 +59,74 @@ int SelectedItemHandle() {
   return platform::ToInt(TextBeforeSeparator(platform::TreeItemText(tree, tree.SelectedIndex()), "|"));
 }
 
+// One walk over the window hierarchy: every window it has listed, so that none comes twice.
+struct TreeWalk {
+  int file;
+  HWND desktop;
+  std::unordered_set<HWND> listed;
+};
+
+// A level can hold no more windows than the system has handles for; a chain that keeps going past
+// that is being reordered under the walk faster than it can be read.
+constexpr int kMaxSiblingSteps = 65536;
+
+BOOL CALLBACK ListTopLevelWindow(HWND window, LPARAM lParam) {
+  reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(window);
+  return TRUE;
+}
+
+// A window that is closing leaves its parent's list of children before its handle goes, and
+// GetWindow then finds no window after it: a 0 is the end of the list only from its last window.
+bool IsLastSibling(HWND window) { return GetWindow(window, GW_HWNDLAST) == window; }
+
+// Where a broken sibling chain goes on: after the last window listed that is still in the parent's
+// list, or from the first child again when none is; 0 when the chain has really ended.
+HWND ResumeChain(HWND parent, const std::vector<HWND>& children) {
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    const HWND next = GetWindow(*it, GW_HWNDNEXT);
+    if (next || IsLastSibling(*it)) return next;
+  }
+  return GetWindow(parent, GW_CHILD);
+}
+
+// The windows right below the parent, in the order GetWindow gives them, read in full before any
+// of them is looked at. A chain that ends anywhere but at the last window is broken (the window it
+// stood on was closing) and goes on from the windows still listed. Windows listed already in this
+// walk are left out, so none comes twice when the order changes meanwhile.
+std::vector<HWND> ChildWindowsOf(HWND parent, std::unordered_set<HWND>& listed, bool topLevel) {
+  std::vector<HWND> children;
+  if (topLevel) {
+    // The top level comes at once, as a snapshot.
+    std::vector<HWND> all;
+    EnumWindows(ListTopLevelWindow, reinterpret_cast<LPARAM>(&all));
+    for (HWND window : all) {
+      if (listed.insert(window).second) children.push_back(window);
+    }
+    return children;
+  }
+  HWND at = GetWindow(parent, GW_CHILD);
+  for (int steps = 0; at && steps < kMaxSiblingSteps; ++steps) {
+    if (listed.insert(at).second) children.push_back(at);
+    HWND next = GetWindow(at, GW_HWNDNEXT);
+    if (!next && !IsLastSibling(at)) next = ResumeChain(parent, children);
+    at = next;
+  }
+  return children;
+}
+
+void AddListedSubtree(TreeWalk& walk, int depth, int window) {
+  if (window == 0) return;
+  const GbkText className = GetWindowClassName(window);
+  const GbkText text = platform::ToText(window) + "|" + className + "|" + GetWindowCaption(window);
+  const int picture = GetWindowIconIndex(className, window);
+  platform::WriteData(walk.file, text, picture, picture, window, 0, depth);
+  HWND hwnd = AsHwnd(window);
+  for (HWND child : ChildWindowsOf(hwnd, walk.listed, hwnd == walk.desktop)) {
+    PumpPendingInput();
+    if (IsWindowVisible(child)) AddListedSubtree(walk, depth + 1, AsHandle(child));
+  }
+}
+
 }  // namespace
 
 void RefreshWindowTree() {
@@ -78,15 +149,8 @@ void RefreshWindowTree() {
 int GetDesktopHandle() { return AsHandle(GetDesktopWindow()); }
 
 void AddWindowSubtree(int file, int depth, int window) {
-  if (window == 0) return;
-  const GbkText className = GetWindowClassName(window);
-  const GbkText text = platform::ToText(window) + "|" + className + "|" + GetWindowCaption(window);
-  const int picture = GetWindowIconIndex(className, window);
-  platform::WriteData(file, text, picture, picture, window, 0, depth);
-  for (HWND child = GetWindow(AsHwnd(window), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    PumpPendingInput();
-    if (IsWindowVisible(child)) AddWindowSubtree(file, depth + 1, AsHandle(child));
-  }
+  TreeWalk walk{file, GetDesktopWindow(), {AsHwnd(window)}};
+  AddListedSubtree(walk, depth, window);
 }
 
 int GetWindowIconIndex(const GbkText& className, int window) {

@@ -19,7 +19,23 @@ BOOL CALLBACK CollectStatic(HWND hwnd, LPARAM lParam) {
   return TRUE;
 }
 
+BOOL CALLBACK FindErrorIcon(HWND child, LPARAM lParam) {
+  char cls[32] = {};
+  GetClassNameA(child, cls, sizeof(cls));
+  const bool isIcon = lstrcmpiA(cls, "Static") == 0 && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON;
+  if (isIcon && reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0)) == LoadIcon(nullptr, IDI_ERROR)) {
+    *reinterpret_cast<bool*>(lParam) = true;
+  }
+  return TRUE;
+}
+
 }  // namespace
+
+bool ShowsErrorIcon(HWND dialog) {
+  bool found = false;
+  EnumChildWindows(dialog, FindErrorIcon, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
 
 std::string WindowTextOf(HWND hwnd) {
   char text[4096] = {};

@@ -32,6 +32,8 @@ class DialogWatcher {
 std::string WindowTextOf(HWND hwnd);
 // The texts of a dialog's static children joined by "\n": the content of a message box.
 std::string DialogStaticTexts(HWND dialog);
+// Whether the dialog shows the system's error icon, as a message box with MB_ICONERROR does.
+bool ShowsErrorIcon(HWND dialog);
 // Presses the dialog's button with this id (IDOK, IDCANCEL ...).
 void PressDialogButton(HWND dialog, int id);
 

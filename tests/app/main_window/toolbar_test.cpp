@@ -19,10 +19,17 @@
 #include "tests/support/operation_targets.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/program_watch.h"
-#include "tests/support/toolbar_clicks.h"
+#include "tests/support/toolbar_driver.h"
 #include "tests/support/win_test.h"
 
+using testing_support::ClickToolbarButton;
 using testing_support::IsAbove;
+using testing_support::kMark;
+using testing_support::kOther;
+using testing_support::kProperties;
+using testing_support::kWindows;
+using testing_support::OpenedMenu;
+using testing_support::RaiseMainWindow;
 using testing_support::SetHandleRow;
 using testing_support::SetTarget;
 using testing_support::PumpUntil;
@@ -30,15 +37,6 @@ using testing_support::TestWindow;
 using testing_support::Utf8;
 
 namespace {
-
-using testing_support::ClickToolbarButton;
-using testing_support::kMarkButton;
-using testing_support::kOtherButton;
-using testing_support::kPropertiesButton;
-using testing_support::kWindowsButton;
-using testing_support::OpenedMenu;
-using testing_support::RaiseMainWindow;
-using testing_support::ToolbarButtonPoint;
 
 // A frame of this thread that notes, when it is hidden or disabled, whether a pop-up menu was
 // still on screen at that moment.
@@ -96,7 +94,7 @@ TEST_F(Toolbar, MenusOpenAtTheirPlacesBelowTheToolbarFromButtonAndArrowAlike) {
   };
   for (const auto& placement : placements) {
     placement.arrange();
-    for (int index : {kPropertiesButton, kWindowsButton, kOtherButton}) {
+    for (int index : {kProperties, kWindows, kOther}) {
       for (bool arrow : {false, true}) {
         SCOPED_TRACE(std::string(placement.name) + "button " + std::to_string(index) + (arrow ? " arrow" : ""));
         OpenedMenu opened = ClickToolbarButton(index, arrow);
@@ -122,44 +120,55 @@ TEST_F(Toolbar, PropertiesMenuMarksTheTargetsStateWhenItOpens) {
     TestWindow closed(nullptr, "closed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
     gone = closed.get();
   }
+  auto layered = [](HWND window, BYTE alpha) {
+    SetWindowLongA(window, GWL_EXSTYLE, GetWindowLongA(window, GWL_EXSTYLE) | WS_EX_LAYERED);
+    SetLayeredWindowAttributes(window, 0, alpha, LWA_ALPHA);
+  };
+  TestWindow opaque(nullptr, "layered, opaque", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 40, 200, 120);
+  layered(opaque, 255);
+  TestWindow keyed(nullptr, "colour key only", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 40, 200, 120, nullptr, 0, WS_EX_LAYERED);
+  SetLayeredWindowAttributes(keyed, RGB(1, 2, 3), 0, LWA_COLORKEY);
   struct Case {
     const char* name;
     std::function<void()> target;
-    bool visible, topmost, disabled;
+    bool visible, topmost, disabled, translucent;
   };
   const Case cases[] = {
-      {"own, visible and enabled", [&] { SetTarget(plain); }, true, false, false},
-      {"own, hidden, topmost and disabled", [&] { SetTarget(hidden); }, false, true, true},
-      {"foreign", [&] { SetTarget(foreign); }, true, false, false},
-      {"foreign made topmost and disabled",
+      {"own, visible and enabled", [&] { SetTarget(plain); }, true, false, false, false},
+      {"own, hidden, topmost and disabled", [&] { SetTarget(hidden); }, false, true, true, false},
+      {"own, layered at 255", [&] { SetTarget(opaque); }, true, false, false, false},
+      {"own, layered by a colour key alone", [&] { SetTarget(keyed); }, true, false, false, false},
+      {"own, made translucent", [&] { layered(plain, 125); SetTarget(plain); }, true, false, false, true},
+      {"foreign", [&] { SetTarget(foreign); }, true, false, false, false},
+      {"foreign made topmost, disabled and translucent",
        [&] {
          SetWindowPos(foreign, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
          EnableWindow(foreign, FALSE);
+         layered(foreign, 40);
          SetTarget(foreign);
        },
-       true, true, true},
-      {"empty handle row", [] { SetHandleRow(""); }, false, false, true},
-      {"closed window", [&] { SetTarget(gone); }, false, false, true},
+       true, true, true, true},
+      {"empty handle row", [] { SetHandleRow(""); }, false, false, true, false},
+      {"closed window", [&] { SetTarget(gone); }, false, false, true, false},
   };
-  // 窗口透明 keeps its own mark whatever the target.
-  MenuItemCaptioned("窗口透明").SetChecked(true);
   bool arrow = false;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + (arrow ? ", by the arrow" : ""));
     // Marks left by the case before must not show through.
-    for (const char* caption : {"窗口置顶", "窗口可视", "窗口禁止"}) MenuItemCaptioned(caption).SetChecked(!c.visible);
+    for (const char* caption : {"窗口置顶", "窗口可视", "窗口禁止", "窗口透明"}) MenuItemCaptioned(caption).SetChecked(!c.visible);
     c.target();
-    OpenedMenu opened = ClickToolbarButton(kPropertiesButton, arrow);
+    OpenedMenu opened = ClickToolbarButton(kProperties, arrow);
     arrow = !arrow;
     ASSERT_EQ(opened.view.items.size(), 4u);
     EXPECT_EQ(opened.view.items[0].checked, c.topmost) << "窗口置顶";
     EXPECT_EQ(opened.view.items[1].checked, c.visible) << "窗口可视";
     EXPECT_EQ(opened.view.items[2].checked, c.disabled) << "窗口禁止";
-    EXPECT_TRUE(opened.view.items[3].checked) << "窗口透明";
+    EXPECT_EQ(opened.view.items[3].checked, c.translucent) << "窗口透明";
     for (const auto& item : opened.view.items) EXPECT_FALSE(item.greyed) << Utf8(item.caption);
     EXPECT_EQ(MenuItemCaptioned("窗口置顶").Checked(), c.topmost);
     EXPECT_EQ(MenuItemCaptioned("窗口可视").Checked(), c.visible);
     EXPECT_EQ(MenuItemCaptioned("窗口禁止").Checked(), c.disabled);
+    EXPECT_EQ(MenuItemCaptioned("窗口透明").Checked(), c.translucent);
   }
 }
 
@@ -182,7 +191,7 @@ TEST_F(Toolbar, OtherMenuGreysShowAllControlsWhileTheDesktopIsSelected) {
     树型框1().SetSelectedIndex(c.selected);
     ASSERT_EQ(树型框1().SelectedIndex(), c.selected);
     if (c.handleRowPlain) SetTarget(plain);
-    OpenedMenu opened = ClickToolbarButton(kOtherButton, c.selected == 1);
+    OpenedMenu opened = ClickToolbarButton(kOther, c.selected == 1);
     ASSERT_EQ(opened.view.items.size(), 5u);
     EXPECT_EQ(opened.view.items[4].greyed, c.greyed) << "显示所有控件";
     EXPECT_FALSE(opened.view.items[3].greyed) << "解禁所有按钮 is never greyed";
@@ -197,7 +206,7 @@ TEST_F(Toolbar, PropertiesItemsActOnTheTargetAfterTheMenuHasClosed) {
     SCOPED_TRACE("窗口可视 on a visible window hides it");
     ObservedWindow target;
     SetTarget(target.get());
-    ClickToolbarButton(kPropertiesButton, false, 1);
+    ClickToolbarButton(kProperties, false, 1);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(target.get()); }));
     EXPECT_TRUE(target.Acted());
     EXPECT_FALSE(target.MenuShownWhenActed()) << "the item's handler ran while the menu was open";
@@ -206,7 +215,7 @@ TEST_F(Toolbar, PropertiesItemsActOnTheTargetAfterTheMenuHasClosed) {
     SCOPED_TRACE("窗口禁止 on an enabled window disables it");
     ObservedWindow target;
     SetTarget(target.get());
-    ClickToolbarButton(kPropertiesButton, true, 2);
+    ClickToolbarButton(kProperties, true, 2);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindowEnabled(target.get()); }));
     EXPECT_TRUE(target.Acted());
     EXPECT_FALSE(target.MenuShownWhenActed()) << "the item's handler ran while the menu was open";
@@ -215,9 +224,9 @@ TEST_F(Toolbar, PropertiesItemsActOnTheTargetAfterTheMenuHasClosed) {
     SCOPED_TRACE("窗口可视 and 窗口禁止 on a hidden, disabled window show and enable it");
     TestWindow target(nullptr, "hidden", WS_OVERLAPPEDWINDOW | WS_DISABLED, 20, 40, 200, 120);
     SetTarget(target);
-    ClickToolbarButton(kPropertiesButton, false, 1);
+    ClickToolbarButton(kProperties, false, 1);
     EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(target) != FALSE; }));
-    ClickToolbarButton(kPropertiesButton, false, 2);
+    ClickToolbarButton(kProperties, false, 2);
     EXPECT_TRUE(PumpUntil([&] { return IsWindowEnabled(target) != FALSE; }));
   }
   {
@@ -226,7 +235,7 @@ TEST_F(Toolbar, PropertiesItemsActOnTheTargetAfterTheMenuHasClosed) {
     TestWindow upper(nullptr, "upper", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 60, 200, 120);
     ASSERT_TRUE(IsAbove(upper, target));
     SetTarget(target);
-    ClickToolbarButton(kPropertiesButton, false, 0);
+    ClickToolbarButton(kProperties, false, 0);
     EXPECT_TRUE(PumpUntil([&] { return IsAbove(target, upper); }));
     EXPECT_TRUE(MenuItemCaptioned("窗口置顶").Checked());
   }
@@ -234,7 +243,7 @@ TEST_F(Toolbar, PropertiesItemsActOnTheTargetAfterTheMenuHasClosed) {
     SCOPED_TRACE("窗口透明 makes the window translucent");
     TestWindow target(nullptr, "translucent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 40, 200, 120);
     SetTarget(target);
-    ClickToolbarButton(kPropertiesButton, false, 3);
+    ClickToolbarButton(kProperties, false, 3);
     BYTE alpha = 0;
     DWORD flags = 0;
     EXPECT_TRUE(PumpUntil([&] { return GetLayeredWindowAttributes(target, nullptr, &alpha, &flags) && alpha == 125; }));
@@ -248,14 +257,14 @@ TEST_F(Toolbar, WindowAndOtherItemsActOnTheTarget) {
     TestWindow target(nullptr, "maximised", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_MAXIMIZE, 20, 40, 200, 120);
     ShowWindow(target, SW_MAXIMIZE);
     SetTarget(target);
-    ClickToolbarButton(kWindowsButton, false, 3);
+    ClickToolbarButton(kWindows, false, 3);
     EXPECT_TRUE(PumpUntil([&] { return !IsZoomed(target) && GetForegroundWindow() == target.get(); }));
   }
   {
     SCOPED_TRACE("刷新窗口数(&R) keeps the selected position");
     树型框1().SetSelectedIndex(5);
     TestWindow fresh(nullptr, "fresh", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 40, 200, 120);
-    ClickToolbarButton(kWindowsButton, true, 0);
+    ClickToolbarButton(kWindows, true, 0);
     EXPECT_TRUE(PumpUntil([&] {
       return 树型框1().SelectedIndex() == 5 &&
              platform::TreeItemText(树型框1(), 1).rfind(platform::ToText(AsHandle(fresh)) + "|", 0) == 0;
@@ -269,16 +278,16 @@ TEST_F(Toolbar, WindowAndOtherItemsActOnTheTarget) {
     // The selection fills the table, so the target comes after it.
     树型框1().SetSelectedIndex(1);
     SetTarget(frame);
-    ClickToolbarButton(kOtherButton, false, 3);
+    ClickToolbarButton(kOther, false, 3);
     EXPECT_TRUE(PumpUntil([&] { return IsWindowEnabled(panel) && IsWindowEnabled(button); }));
-    ClickToolbarButton(kOtherButton, false, 4);
+    ClickToolbarButton(kOther, false, 4);
     EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(panel) && IsWindowVisible(button); }));
   }
   {
     SCOPED_TRACE("截图并复制 puts the window's bitmap on the clipboard");
     TestWindow target(nullptr, "copied", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 40, 210, 130);
     SetTarget(target);
-    ClickToolbarButton(kOtherButton, true, 1);
+    ClickToolbarButton(kOther, true, 1);
     RECT r{};
     GetWindowRect(target, &r);
     testing_support::ReaderResult read = testing_support::ReadClipboardElsewhere("bitmap");
@@ -289,7 +298,7 @@ TEST_F(Toolbar, WindowAndOtherItemsActOnTheTarget) {
     SCOPED_TRACE("标记窗口位置(&B) marks even without a handle");
     SetHandleRow("");
     testing_support::NewProcessWatcher watcher("rundll32.exe");
-    ClickToolbarButton(kWindowsButton, false, 1);
+    ClickToolbarButton(kWindows, false, 1);
     EXPECT_TRUE(PumpUntil([&] { return watcher.Seen(); })) << "RunDll32.exe was not started";
   }
 }
@@ -316,13 +325,13 @@ TEST_F(Toolbar, MarkButtonMarksTheTargetAndNothingWithoutOne) {
     SetHandleRow(c.row);
     testing_support::NewProcessWatcher watcher("rundll32.exe");
     RaiseMainWindow();
-    POINT at = ToolbarButtonPoint(kMarkButton, false);
+    POINT at = testing_support::ToolbarButtonPoint(kMark, false);
     testing_support::MouseClick(at.x, at.y);
     if (c.marks) {
       EXPECT_TRUE(PumpUntil([&] { return watcher.Seen(); })) << "RunDll32.exe was not started";
     } else {
       // The input is handled in order: once the next click's menu is open, the mark click is done.
-      ClickToolbarButton(kPropertiesButton, false);
+      ClickToolbarButton(kProperties, false);
       EXPECT_FALSE(watcher.Seen()) << "a mark ran";
     }
   }
@@ -420,7 +429,7 @@ TEST_F(Toolbar, SiteItemsHandTheMakersHomePageToTheShell) {
   for (const auto& c : cases) {
     SCOPED_TRACE(Utf8(c.item));
     testing_support::ClearMarkerRecord(recorder);
-    OpenedMenu opened = ClickToolbarButton(kWindowsButton, false, c.position);
+    OpenedMenu opened = ClickToolbarButton(kWindows, false, c.position);
     ASSERT_EQ(Utf8(opened.view.items[static_cast<std::size_t>(c.position)].caption), Utf8(c.item));
     const std::string expected = "show 1\n\"" + c.url + "\"";
     EXPECT_TRUE(PumpUntil([&] { return testing_support::MarkerRecord(recorder) == expected; }, 15000))

@@ -92,31 +92,33 @@ TEST_F(Operations, TranslucencyKeepsTheExtendedStyleAndFlipsBetween125And255) {
   const LONG ownBefore = GetWindowLongA(own->get(), GWL_EXSTYLE);
   const LONG foreignBefore = GetWindowLongA(foreign.frame(), GWL_EXSTYLE);
   ASSERT_TRUE(ownBefore & WS_EX_TOPMOST);
-  ASSERT_FALSE(Mark("窗口透明").Checked());
 
-  // The mark belongs to no window: it flips on every use, whichever window is the target.
+  // The mark decides, as the menu set it from the window; afterwards it shows what the window says.
   const struct {
+    const char* name;
     HWND hwnd;
     LONG before;
+    bool marked;
     BYTE alpha;
-    bool markAfter;
   } steps[] = {
-      {own->get(), ownBefore, 125, true},
-      {foreign.frame(), foreignBefore, 255, false},
-      {own->get(), ownBefore, 125, true},
-      {own->get(), ownBefore, 255, false},
+      {"own, unmarked", own->get(), ownBefore, false, 125},
+      {"foreign, unmarked", foreign.frame(), foreignBefore, false, 125},
+      {"foreign, marked", foreign.frame(), foreignBefore, true, 255},
+      {"own, marked", own->get(), ownBefore, true, 255},
   };
-  int step = 0;
   for (const auto& s : steps) {
-    SCOPED_TRACE("step " + std::to_string(++step));
+    SCOPED_TRACE(s.name);
     SetTarget(s.hwnd);
+    Mark("窗口透明").SetChecked(s.marked);
     EXPECT_TRUE(RunWindowCommand(CmdToggleTranslucent));
+    // A window of another process changes once its thread has taken the calls.
+    EXPECT_TRUE(PumpUntil([&] { return LayeredAttributes(s.hwnd).ok && LayeredAttributes(s.hwnd).alpha == s.alpha; }))
+        << "alpha " << static_cast<int>(LayeredAttributes(s.hwnd).alpha) << ", expected " << static_cast<int>(s.alpha);
     EXPECT_EQ(GetWindowLongA(s.hwnd, GWL_EXSTYLE), s.before | WS_EX_LAYERED) << "only WS_EX_LAYERED is added";
-    Layered layered = LayeredAttributes(s.hwnd);
-    ASSERT_TRUE(layered.ok) << "GetLayeredWindowAttributes failed, error " << GetLastError();
-    EXPECT_EQ(layered.alpha, s.alpha);
-    EXPECT_EQ(layered.flags, static_cast<DWORD>(LWA_ALPHA));
-    EXPECT_EQ(Mark("窗口透明").Checked(), s.markAfter);
+    EXPECT_EQ(LayeredAttributes(s.hwnd).flags, static_cast<DWORD>(LWA_ALPHA));
+    if (s.hwnd == own->get()) {
+      EXPECT_EQ(Mark("窗口透明").Checked(), s.alpha == 125) << "a window of this thread has changed at once";
+    }
   }
 }
 
@@ -312,9 +314,9 @@ TEST_F(Operations, EmptyHandleRowRunsEveryOperationWithHandleZero) {
     Mark("窗口置顶").SetChecked(true);
     EXPECT_TRUE(RunWindowCommand(CmdBringToTop));
     EXPECT_FALSE(Mark("窗口置顶").Checked()) << "BringWindowToTop(0) fails";
-    const bool translucent = Mark("窗口透明").Checked();
+    Mark("窗口透明").SetChecked(false);
     EXPECT_TRUE(RunWindowCommand(CmdToggleTranslucent));
-    EXPECT_NE(Mark("窗口透明").Checked(), translucent) << "the mark flips even for handle 0";
+    EXPECT_FALSE(Mark("窗口透明").Checked()) << "no window is translucent";
     for (int code : {CmdToggleVisible, CmdToggleDisabled, CmdSwitchTo, CmdScreenshotToClipboard}) {
       EXPECT_TRUE(RunWindowCommand(code)) << "code " << code;
     }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/main_window/main_window.h"
@@ -12,6 +15,8 @@
 #include "app/win32_routines/folders_dialog.h"
 #include "app/win32_routines/window_queries.h"
 #include "platform/files.h"
+#include "platform/handles.h"
+#include "platform/system.h"
 #include "tests/support/called_from.h"
 #include "tests/support/clipboard_reading.h"
 #include "tests/support/dialog_watcher.h"
@@ -21,7 +26,7 @@
 #include "tests/support/program_fixture.h"
 #include "tests/support/save_dialog_driver.h"
 #include "tests/support/screen_image.h"
-#include "tests/support/toolbar_clicks.h"
+#include "tests/support/toolbar_driver.h"
 #include "tests/support/win_test.h"
 
 using namespace testing_support;
@@ -60,10 +65,24 @@ class Screenshot : public testing_support::ProgramFixture {
   void Track(const std::string& name) { names_.push_back(name); }
 
   // Runs 截图并保存 on the target while the helper thread reads the dialog, then drives it. A drive
-  // that could not do its part leaves the dialog to be cancelled, so no case waits for a person.
+  // that could not do its part leaves the dialog to be cancelled, and a box that comes after a
+  // drive is closed and reported, so no case waits for a person.
   SaveRun Save(HWND target, const std::function<bool(HWND)>& drive, testing_support::CalledFrom = {}) {
     SaveRun run;
     const std::string before = platform::QueryCurrentDirectory();
+    std::atomic<bool> driven{false}, returned{false};
+    std::string unexpected;
+    std::thread guard([&] {
+      while (!returned) {
+        HWND box = driven ? testing_support::FindTopLevel("#32770") : nullptr;
+        if (box) {
+          unexpected += testing_support::DialogStaticTexts(box);
+          testing_support::PressDialogButton(box, IDOK);
+          testing_support::WaitUntilGone(box);
+        }
+        Sleep(20);
+      }
+    });
     {
       testing_support::DialogWatcher watcher("#32770", [&](HWND dialog) {
         run.shown = true;
@@ -73,10 +92,14 @@ class Screenshot : public testing_support::ProgramFixture {
         run.targetMinimised = IsIconic(target) != FALSE;
         run.driven = drive(dialog);
         if (!testing_support::WaitUntilGone(dialog)) testing_support::PressDialogButton(dialog, IDCANCEL);
+        driven = true;
       });
       SetTarget(target);
       EXPECT_TRUE(RunWindowCommand(CmdScreenshotToFile));
     }
+    returned = true;
+    guard.join();
+    EXPECT_EQ(Utf8(unexpected), "") << "a box the case did not expect";
     EXPECT_TRUE(run.shown) << "no save dialog";
     EXPECT_EQ(Utf8(platform::QueryCurrentDirectory()), Utf8(before)) << "the current directory is set back";
     return run;
@@ -95,6 +118,48 @@ class Screenshot : public testing_support::ProgramFixture {
       }
       return testing_support::WaitUntilGone(dialog);
     };
+  }
+
+  // What the box of a failed save showed.
+  struct Box {
+    bool seen = false;
+    std::string title, text;
+    bool errorIcon = false;
+  };
+  // Saves as SaveAs does, then reads the message box that follows and presses OK.
+  std::function<bool(HWND)> SaveAsAndReadTheBox(const std::string& name, Box& box) {
+    std::function<bool(HWND)> save = SaveAs(name);
+    return [save, &box](HWND dialog) {
+      if (!save(dialog)) return false;
+      HWND shown = testing_support::WaitForOtherDialog(dialog);
+      if (!shown) return false;
+      box.seen = true;
+      box.title = testing_support::WindowTextOf(shown);
+      box.text = testing_support::DialogStaticTexts(shown);
+      box.errorIcon = testing_support::ShowsErrorIcon(shown);
+      testing_support::PressDialogButton(shown, IDOK);
+      return testing_support::WaitUntilGone(shown);
+    };
+  }
+
+  // The files on the desktop that this test made, tracked or not, in name order.
+  std::vector<std::string> OwnFiles() const {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA((desktop_ + prefix_ + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do names.push_back(std::string(found.cFileName).substr(prefix_.size()));
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // The files the test asked for, in name order.
+  std::vector<std::string> TrackedFiles() const {
+    std::vector<std::string> names = names_;
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
   }
 
   static std::function<bool(HWND)> Cancel() {
@@ -191,7 +256,7 @@ TEST_F(Screenshot, NotepadChosenFromTheOtherMenuIsSavedAsTheScreenShowsIt) {
       driven = save(dialog);
       if (!testing_support::WaitUntilGone(dialog)) testing_support::PressDialogButton(dialog, IDCANCEL);
     });
-    testing_support::ClickToolbarButton(testing_support::kOtherButton, false, 0);  // 截图并保存
+    testing_support::ClickToolbarButton(testing_support::kOther, false, 0);  // 截图并保存
     EXPECT_TRUE(testing_support::PumpUntil([&] { return watcher.Fired(); }, 20000)) << "no save dialog";
   }
   ASSERT_TRUE(driven) << "the dialog could not be driven";
@@ -276,6 +341,49 @@ TEST_F(Screenshot, FailedCaptureLeavesTheChosenFileAsItWas) {
   SaveRun run = Save(gone, SaveAs("new.png"));
   ASSERT_TRUE(run.driven);
   EXPECT_FALSE(Exists(PathOf("new.png"))) << "an empty file was made";
+}
+
+TEST_F(Screenshot, GoodSaveReplacesAnExistingFileInFull) {
+  PatternWindow window(WS_POPUP | WS_VISIBLE, 40, 60, 40, 30);
+  Track("replaced.bmp");
+  const platform::ByteArray longer(100000, 'x');
+  ASSERT_TRUE(platform::WriteBytesToFile(PathOf("replaced.bmp"), longer));
+  SaveRun run = Save(window, SaveAs("replaced.bmp"));
+  ASSERT_TRUE(run.driven);
+  EXPECT_EQ(platform::ReadFileBytes(PathOf("replaced.bmp")), CaptureWindowBmp(AsHandle(window)))
+      << "the capture's bytes and nothing of the old file";
+  EXPECT_EQ(OwnFiles(), TrackedFiles()) << "a partial file was left";
+}
+
+TEST_F(Screenshot, FailedSaveLeavesTheFileAsItWasAndSaysWhy) {
+  PatternWindow window(WS_POPUP | WS_VISIBLE, 40, 60, 40, 30);
+  for (const char* name : {"locked.png", "locked.bmp"}) {
+    SCOPED_TRACE(name);
+    Track(name);
+    const std::string path = PathOf(name);
+    ASSERT_TRUE(platform::WriteBytesToFile(path, kKept));
+    // Held open by a handle that shares nothing, the file cannot be replaced.
+    platform::KernelHandle lock(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(lock) << "error " << GetLastError();
+    Box box;
+    SaveRun run = Save(window, SaveAsAndReadTheBox(name, box));
+    lock.reset();
+    ASSERT_TRUE(run.driven) << "the dialog or the box could not be driven";
+    ASSERT_TRUE(box.seen);
+    EXPECT_EQ(platform::ReadFileBytes(path), kKept) << "the file was replaced";
+    EXPECT_EQ(OwnFiles(), TrackedFiles()) << "a partial file was left";
+
+    const std::string prefix = "截图保存失败:", suffix = "\r\n" + path;
+    ASSERT_GT(box.text.size(), prefix.size() + suffix.size()) << Utf8(box.text);
+    EXPECT_EQ(Utf8(box.text.substr(0, prefix.size())), Utf8(prefix));
+    EXPECT_EQ(Utf8(box.text.substr(box.text.size() - suffix.size())), Utf8(suffix));
+    const std::string reason = box.text.substr(prefix.size(), box.text.size() - prefix.size() - suffix.size());
+    EXPECT_TRUE(reason == platform::SystemErrorText(ERROR_ACCESS_DENIED) ||
+                reason == platform::SystemErrorText(ERROR_SHARING_VIOLATION))
+        << "the reason given: " << Utf8(reason);
+    EXPECT_EQ(Utf8(box.title), Utf8("信息："));
+    EXPECT_TRUE(box.errorIcon) << "the box must carry the error icon";
+  }
 }
 
 TEST_F(Screenshot, CopyPutsABitmapThatAnotherProcessReads) {

@@ -120,16 +120,6 @@ struct ShownBox {
   bool mainWindowEnabled = true;
 };
 
-BOOL CALLBACK FindErrorIcon(HWND child, LPARAM lParam) {
-  char cls[32] = {};
-  GetClassNameA(child, cls, sizeof(cls));
-  const bool isIcon = lstrcmpiA(cls, "Static") == 0 && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON;
-  if (isIcon && reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0)) == LoadIcon(nullptr, IDI_ERROR)) {
-    *reinterpret_cast<bool*>(lParam) = true;
-  }
-  return TRUE;
-}
-
 TEST_F(MessagePlugin, UnusableLibraryShowsTheErrorBoxAndLeavesPluginWindow) {
   struct Case {
     const char* name;
@@ -156,7 +146,7 @@ TEST_F(MessagePlugin, UnusableLibraryShowsTheErrorBoxAndLeavesPluginWindow) {
       testing_support::DialogWatcher watcher("#32770", [&box, main](HWND dialog) {
         box.title = testing_support::WindowTextOf(dialog);
         box.text = testing_support::DialogStaticTexts(dialog);
-        EnumChildWindows(dialog, FindErrorIcon, reinterpret_cast<LPARAM>(&box.errorIcon));
+        box.errorIcon = testing_support::ShowsErrorIcon(dialog);
         box.mainWindowEnabled = IsWindowEnabled(main) != FALSE;
         box.seen = true;
         testing_support::PressDialogButton(dialog, IDOK);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window/main_window.h"
+#include "app/win32_routines/child_windows.h"
+#include "app/window_tree/window_tree.h"
 #include "platform/text.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/win_test.h"
@@ -77,14 +79,44 @@ TEST_F(PropertyTableTest, HandleZeroGivesZerosAnEmptyPathAndTheCursorsScreenPosi
   FillPropertyTable(0);
   for (int row : {1, 2, 3, 8, 11, 12}) EXPECT_EQ(Row(row), "0") << "row " << row;
   EXPECT_EQ(Row(4), "");
-  // The class-name buffer starts as blanks, and a failed read leaves them.
-  EXPECT_EQ(platform::TrimSpaces(Row(5)), "");
+  // The class-name buffer starts as blanks, one for each of its 257 bytes, and a failed read leaves them.
+  EXPECT_EQ(Row(5), platform::SpaceText(257));
   EXPECT_EQ(Row(6), "1");
   EXPECT_EQ(Row(9), "左:0 顶:0");
   EXPECT_EQ(Row(10), "宽:0 高:0");
   EXPECT_EQ(Row(13), "");
   EXPECT_EQ(Row(14), "横:321 纵:123");
   EXPECT_EQ(Row(15), "横:321 纵:123");
+}
+
+TEST_F(PropertyTableTest, ClassNamesAreReadInFullInTheTableTheTreeAndTheChildFilter) {
+  // 255 characters: the longest name an atom, and so a class, can have here.
+  for (std::size_t length : {49u, 50u, 200u, 255u}) {
+    SCOPED_TRACE(length);
+    GbkText name = "ProbeLongClass";
+    while (name.size() < length) name += static_cast<char>('a' + name.size() % 26);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = name.c_str();
+    ASSERT_NE(RegisterClassA(&wc), 0) << "error " << GetLastError();
+    {
+      TestWindow frame(name.c_str(), "long class", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 120, 140, 300, 200);
+      TestWindow child(name.c_str(), "child", WS_CHILD | WS_VISIBLE, 5, 5, 50, 50, frame);
+      TestWindow other(nullptr, "other", WS_CHILD | WS_VISIBLE, 5, 60, 50, 50, frame);
+
+      FillPropertyTable(AsHandle(frame));
+      EXPECT_EQ(Row(5), name);
+      RefreshWindowTree();
+      const int index = testing_support::TreeIndexOf(frame);
+      ASSERT_NE(index, -1);
+      EXPECT_EQ(platform::TreeItemText(树型框1(), index), ToText(AsHandle(frame)) + "|" + name + "|long class");
+      platform::IntArray found;
+      EXPECT_EQ(EnumerateChildWindows(AsHandle(frame), found, name), 1);
+      EXPECT_EQ(found, platform::IntArray{AsHandle(child)});
+    }
+    UnregisterClassA(name.c_str(), GetModuleHandleA(nullptr));
+  }
 }
 
 struct TypeCase {

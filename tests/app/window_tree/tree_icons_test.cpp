@@ -28,6 +28,7 @@
 #include "tests/platform/drawn_images.h"
 #include "tests/support/called_from.h"
 #include "tests/support/gui_handles.h"
+#include "tests/support/hung_target.h"
 #include "tests/support/pattern_window.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/win_test.h"
@@ -372,13 +373,13 @@ TEST_F(TreeIcons, NotepadShowsItsExecutablesIcon) {
   EXPECT_NE(ShownPicture(own), ShownPicture(window));
 }
 
-// Refreshes the tree while a watch waits: a refresh held up by a window would never end, so after
-// a bound that no answering refresh comes near the watch frees the window (`unblock`), and the
-// test can report it. Answers whether the refresh ended on its own.
+// Refreshes the tree while a watch waits: a refresh held up by a window would not end while the
+// window does not answer, so after a bound that no answering refresh comes near the watch frees the
+// window (`unblock`), and the test can report it. Answers whether the refresh ended on its own.
 testing::AssertionResult RefreshEndsOnItsOwn(const char* what, const std::function<void()>& unblock) {
   std::atomic<bool> refreshed{false}, unblocked{false};
   std::thread watch([&] {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!refreshed && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (!refreshed) {
       unblocked = true;
@@ -397,15 +398,13 @@ testing::AssertionResult RefreshEndsOnItsOwn(const char* what, const std::functi
 }
 
 TEST_F(TreeIcons, AProgramThatStoppedAnsweringDoesNotHoldUpTheRefresh) {
-  testing_support::ChildProcess hung("hung_window.exe stopped answering");
-  HWND window = hung.WaitForWindow(20000, "ProbeHungWindow");
+  testing_support::HungTarget hung(false);
+  const HWND window = hung.window();
   ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(testing_support::PumpUntil([&] { return GetWindowCaption(AsHandle(window)) == "stopped answering"; }))
-      << "the program did not get to stop answering";
-  DWORD_PTR ignored = 0;
-  ASSERT_FALSE(SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 200, &ignored)) << "the window still answers";
+  ASSERT_TRUE(hung.Hung());
 
-  EXPECT_TRUE(RefreshEndsOnItsOwn("a program that stopped answering", [&] { TerminateProcess(hung.Process(), 1); }));
+  EXPECT_TRUE(RefreshEndsOnItsOwn("a program that stopped answering", [&] { hung.Wake(); }));
+  EXPECT_TRUE(hung.Hung()) << "the program was woken";
   EXPECT_NE(testing_support::TreeIndexOf(window), -1) << "the window is listed";
   EXPECT_GE(PictureOf(window), kFirstIconPicture) << "no answer counts as no icon: it shows its program's";
   EXPECT_TRUE(NumberedInWalkOrder());

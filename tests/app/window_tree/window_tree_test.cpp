@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <vector>
+
 #include "app/main_window/main_window.h"
 #include "app/shared/globals.h"
 #include "app/shared/tree_item.h"
@@ -11,6 +15,7 @@
 #include "platform/memory_file.h"
 #include "platform/text.h"
 #include "tests/support/dialog_watcher.h"
+#include "tests/support/operation_targets.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/win_test.h"
 
@@ -244,6 +249,177 @@ TEST_F(WindowTreeTest, ARefreshInsideAnotherLeavesTheOuterBuildOnTheNewList) {
   for (std::size_t i = 0; i < appended.size(); ++i) EXPECT_EQ(appended[i], appended.front() + static_cast<int>(i));
   EXPECT_EQ(appended.back(), platform::ImageListCount(treeImageList) - 1);
   EXPECT_EQ(tree.ImageList(), treeImageList);
+}
+
+// The tree as it stands: each item's window and depth, in order.
+struct ListedItem {
+  HWND window;
+  int depth;
+  GbkText text;
+};
+std::vector<ListedItem> TreeItems() {
+  std::vector<ListedItem> items;
+  platform::TreeBox& tree = 树型框1();
+  for (int i = 0; i < platform::TreeItemCount(tree); ++i) {
+    const platform::TreeItemInfo* item = tree.Item(i);
+    items.push_back({AsHwnd(platform::ToInt(TextBeforeSeparator(item->text, "|"))), item->depth, item->text});
+  }
+  return items;
+}
+
+// What is wrong with one tree: windows listed twice, and expected windows missing or misplaced.
+std::string TreeFaults(const std::vector<ListedItem>& items, HWND frame, const std::vector<HWND>& frameChildren,
+                       const std::vector<HWND>& topLevel) {
+  std::map<HWND, int> count, parentOf, depthOf;
+  std::vector<HWND> parents;  // the open parent at each depth
+  for (const ListedItem& item : items) {
+    ++count[item.window];
+    parents.resize(static_cast<std::size_t>(item.depth));
+    parentOf[item.window] = parents.empty() ? 0 : AsHandle(parents.back());
+    depthOf[item.window] = item.depth;
+    parents.push_back(item.window);
+  }
+  std::string faults;
+  for (const auto& [window, n] : count) {
+    if (n > 1) faults += " " + ToText(AsHandle(window)) + " listed " + std::to_string(n) + " times;";
+  }
+  auto check = [&](HWND window, HWND parent, const char* what) {
+    if (count[window] != 1) {
+      faults += std::string(" ") + what + " " + ToText(AsHandle(window)) + " listed " + std::to_string(count[window]) + " times;";
+    } else if (parentOf[window] != AsHandle(parent)) {
+      faults += std::string(" ") + what + " " + ToText(AsHandle(window)) + " under " + ToText(parentOf[window]) +
+                ", expected under " + ToText(AsHandle(parent)) + ";";
+    }
+  };
+  for (HWND window : topLevel) check(window, GetDesktopWindow(), "top-level window");
+  for (HWND child : frameChildren) check(child, frame, "child");
+  return faults;
+}
+
+TEST_F(WindowTreeTest, WindowsThatVanishDuringTheWalkTakeOnlyThemselvesOut) {
+  // Top-level windows made before the churning program, so that they come after it in the Z order.
+  std::vector<std::unique_ptr<TestWindow>> behind;
+  for (int i = 0; i < 5; ++i) {
+    behind.push_back(std::make_unique<TestWindow>(nullptr, "behind", WS_POPUP | WS_VISIBLE, 10 + 30 * i, 10, 20, 20));
+  }
+  testing_support::ChildProcess churn("churn_windows.exe");
+  const HWND frame = churn.WaitForWindow(10000, "ProbeChurnFrame");
+  ASSERT_NE(frame, nullptr);
+  std::vector<HWND> topLevel = {frame, MainWindow().Handle()};
+  for (const auto& window : behind) {
+    ASSERT_TRUE(testing_support::IsAbove(frame, *window));
+    topLevel.push_back(*window);
+  }
+  std::vector<HWND> staying, firstChurning;
+  for (int id = 1; id <= 100; ++id) staying.push_back(GetDlgItem(frame, id));
+  ASSERT_TRUE(PumpUntil([&] { return GetDlgItem(frame, 1001) && GetDlgItem(frame, 1100); }));
+  for (int id = 1001; id <= 1100; ++id) firstChurning.push_back(GetDlgItem(frame, id));
+  for (HWND child : staying) ASSERT_NE(child, nullptr);
+  ASSERT_EQ(GetDlgCtrlID(GetWindow(frame, GW_CHILD)) / 1000, 1) << "the churning children come first";
+
+  for (int refresh = 1; refresh <= 100; ++refresh) {
+    RefreshWindowTree();
+    const std::string faults = TreeFaults(TreeItems(), frame, staying, topLevel);
+    if (!faults.empty()) {
+      ADD_FAILURE() << "refresh " << refresh << ":" << faults;
+      break;
+    }
+  }
+  int stillThere = 0;
+  for (HWND window : firstChurning) stillThere += IsWindow(window) ? 1 : 0;
+  EXPECT_EQ(stillThere, 0) << "the windows in front were not replaced meanwhile";
+}
+
+// A window that a handler closes while the walk stands right before it, through the input the walk
+// lets through.
+HWND closedDuringWalk = nullptr;
+LRESULT CALLBACK CloseOnPost(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_APP) DestroyWindow(closedDuringWalk);
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+TEST_F(WindowTreeTest, AWindowClosedWhileTheWalkIsOnItTakesOnlyItselfOut) {
+  TestWindow frame(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200);
+  TestWindow b(nullptr, "b", WS_CHILD | WS_VISIBLE, 5, 60, 100, 50, frame, 2);
+  TestWindow c("Button", "c", WS_CHILD | WS_VISIBLE, 5, 30, 60, 20, frame, 3);
+  TestWindow d("Button", "d", WS_CHILD | WS_VISIBLE, 5, 5, 60, 20, frame, 4);
+  TestWindow underB("Edit", "under b", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, b, 5);
+  TestWindow poster(nullptr, "poster", WS_POPUP, 0, 0, 10, 10);
+  SetWindowLongPtrA(poster, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CloseOnPost));
+  TestWindow first(nullptr, "first", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr, 0, WS_EX_TOPMOST);
+  // Active, so that the key below reaches this thread, and at the top of the Z order.
+  SetForegroundWindow(first);
+  ASSERT_TRUE(PumpUntil([&] { return GetWindow(GetDesktopWindow(), GW_CHILD) == first.get(); }));
+  SetWindowPos(b, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ASSERT_EQ(GetWindow(frame, GW_CHILD), b.get());
+  struct Case {
+    const char* name;
+    HWND closed;
+    bool wholeTree;  // from the desktop; else from the frame
+  };
+  const Case cases[] = {
+      {"a child with a child of its own", b, false},
+      {"the first top-level window", first, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    closedDuringWalk = k.closed;
+    PostMessageA(poster, WM_APP, 0, 0);
+    // The walk lets input through before it looks at each window; a key waiting makes it dispatch.
+    testing_support::KeyChord({VK_F24});
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5000, QS_KEY);
+    std::vector<ListedItem> items;
+    if (k.wholeTree) {
+      RefreshWindowTree();
+      items = TreeItems();
+    } else {
+      const int file = platform::OpenMemoryFile();
+      AddWindowSubtree(file, 1, AsHandle(frame));
+      platform::SeekFile(file, platform::SeekOrigin::Start, 0);
+      for (const platform::TreeItemInfo& item : platform::ParseTreeContent(platform::ReadBytesFromFile(file, platform::GetFileLength(file)))) {
+        items.push_back({AsHwnd(item.data), item.depth, item.text});
+      }
+      platform::CloseFile(file);
+    }
+    MSG msg;
+    ASSERT_FALSE(PeekMessageA(&msg, poster, WM_APP, WM_APP, PM_NOREMOVE)) << "the handler did not run during the walk";
+    ASSERT_FALSE(IsWindow(k.closed));
+    const std::vector<HWND> children = {c, d};
+    const std::vector<HWND> topLevel = k.wholeTree ? std::vector<HWND>{frame, MainWindow().Handle()} : std::vector<HWND>{};
+    EXPECT_EQ(TreeFaults(items, frame, children, topLevel), "");
+    for (const ListedItem& item : items) EXPECT_NE(item.window, k.closed) << "the closed window is listed";
+  }
+}
+
+// The items a plain walk gives: siblings in GetWindow's order, a visibility test per child, depth
+// first.
+void PlainWalk(HWND window, int depth, std::vector<ListedItem>& out) {
+  out.push_back({window, depth, ToText(AsHandle(window)) + "|" + GetWindowClassName(AsHandle(window)) + "|" +
+                                    GetWindowCaption(AsHandle(window))});
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (IsWindowVisible(child)) PlainWalk(child, depth + 1, out);
+  }
+}
+
+TEST_F(WindowTreeTest, AStillDesktopGivesTheItemsOfAPlainWalk) {
+  TestWindow frame(nullptr, "still", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200);
+  TestWindow hidden(nullptr, "hidden top", WS_OVERLAPPEDWINDOW, 60, 60, 100, 100);
+  TestWindow panel(nullptr, "panel", WS_CHILD | WS_VISIBLE, 5, 5, 200, 100, frame, 1);
+  TestWindow edit("Edit", "e", WS_CHILD | WS_VISIBLE, 5, 5, 50, 20, panel, 2);
+  TestWindow hiddenChild("Button", "h", WS_CHILD, 5, 40, 50, 20, panel, 3);
+  TestWindow button("Button", "ok", WS_CHILD | WS_VISIBLE, 5, 120, 50, 20, frame, 4);
+  testing_support::ForeignTarget foreign("still-foreign");
+  ASSERT_NE(foreign.frame(), nullptr);
+  PumpFor(100);
+  RefreshWindowTree();
+  std::vector<ListedItem> expected;
+  PlainWalk(GetDesktopWindow(), 0, expected);
+  const std::vector<ListedItem> items = TreeItems();
+  ASSERT_EQ(items.size(), expected.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(Utf8(items[i].text), Utf8(expected[i].text)) << "item " << i;
+    EXPECT_EQ(items[i].depth, expected[i].depth) << "item " << i;
+  }
 }
 
 }  // namespace

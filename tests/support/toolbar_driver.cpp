@@ -1,6 +1,8 @@
-#include "tests/support/toolbar_clicks.h"
+#include "tests/support/toolbar_driver.h"
 
-#include "app/shared/controls.h"
+#include <gtest/gtest.h>
+
+#include "app/main_window/main_window.h"
 #include "tests/support/dialog_watcher.h"
 #include "tests/support/win_test.h"
 
