@@ -1,5 +1,6 @@
 #include "platform/image_list.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/bmp_pixels.h"
@@ -42,8 +43,17 @@ void AddMaskedImage(HIMAGELIST native, BmpPixels picture, std::optional<std::uin
 
 HIMAGELIST CreateNativeImageList(const ByteArray& list, int size) {
   auto entries = ReadImageListEntries(list).value_or(std::vector<ImageListEntry>{});
-  HIMAGELIST native = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, static_cast<int>(entries.size()), 8);
+  const int count = static_cast<int>(entries.size());
+  // Grows by at least as many images as it starts with, so appending rarely moves what it holds.
+  HIMAGELIST native = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, count, std::max(count, 32));
   if (!native) return nullptr;
+  AddNativeImages(native, list, entries);
+  return native;
+}
+
+void AddNativeImages(HIMAGELIST native, const ByteArray& list, const std::vector<ImageListEntry>& entries) {
+  int size = 0, height = 0;
+  if (!ImageList_GetIconSize(native, &size, &height) || size <= 0) return;
   for (const ImageListEntry& entry : entries) {
     ByteArray bytes(list.begin() + entry.offset, list.begin() + entry.offset + entry.length);
     auto pixels = DecodeBmpPixels(bytes);
@@ -59,7 +69,6 @@ HIMAGELIST CreateNativeImageList(const ByteArray& list, int size) {
     if (entry.transparent != kNoTransparentColour) transparent = entry.transparent;
     AddMaskedImage(native, std::move(*pixels), transparent, size);
   }
-  return native;
 }
 
 BITMAPINFO TopDownDibInfo(int width, int height) {

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <optional>
+#include <vector>
 
 #include "platform/bmp_pixels.h"
 #include "platform/handles.h"
@@ -26,6 +27,9 @@ constexpr int kImageListPictureSize = 16;
 // picture (pictures of another size are scaled by nearest pixel, one that cannot be decoded is
 // blank); the caller destroys it.
 HIMAGELIST CreateNativeImageList(const ByteArray& list, int size = kImageListPictureSize);
+// Adds the pictures of these entries of the list to a native list made by CreateNativeImageList,
+// in order, one image each at the list's size.
+void AddNativeImages(HIMAGELIST native, const ByteArray& list, const std::vector<ImageListEntry>& entries);
 
 // The header of a 32-bit, uncompressed, top-down DIB of the size.
 BITMAPINFO TopDownDibInfo(int width, int height);

@@ -160,7 +160,9 @@ void TreeBox::InsertItems() {
 }
 
 void TreeBox::SetImageList(const ByteArray& imageList) {
+  if (native_ && shownPictures_ && TakeExtendedImageList(imageList)) return;
   imageList_ = imageList;
+  shownPictures_ = ExactImageListCount(imageList_);
   InstallNativeImages();
 }
 
@@ -170,6 +172,16 @@ void TreeBox::InstallNativeImages() {
   SendMessageA(Handle(), TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(native.get()));
   // The tree has let go of the previous list, which goes now.
   native_ = std::move(native);
+}
+
+bool TreeBox::TakeExtendedImageList(const ByteArray& imageList) {
+  if (imageList == imageList_) return true;
+  auto added = ExtendImageList(imageList_, *shownPictures_, imageList);
+  if (!added) return false;
+  *shownPictures_ += static_cast<std::uint32_t>(added->size());
+  AddNativeImages(native_.get(), imageList_, *added);
+  InvalidateRect(Handle(), nullptr, FALSE);
+  return true;
 }
 
 void TreeBox::OnDpiChanged() {
@@ -223,6 +235,7 @@ LRESULT CALLBACK TreeBox::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, L
     case WM_NCDESTROY:
       RemoveWindowSubclass(hwnd, SubclassProc, 0);
       self->native_.reset();
+      self->shownPictures_.reset();
       self->pendingHow_ = -1;
       break;
     default:

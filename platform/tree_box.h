@@ -8,6 +8,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/image_list.h"
@@ -36,7 +38,8 @@ class TreeBox : public Unit {
   void SetTreeContent(const ByteArray& content);
   const ByteArray& ImageList() const { return imageList_; }
   // Replaces the tree's image list (image-list bytes, see image_list.h). The native list shows the
-  // pictures at the window's scale; the bytes stay as they were given.
+  // pictures at the window's scale; the bytes stay as they were given. A list that keeps every
+  // picture of the one shown and adds more only adds those to the native list.
   void SetImageList(const ByteArray& imageList);
 
   int ItemCount() const { return static_cast<int>(items_.size()); }
@@ -54,12 +57,16 @@ class TreeBox : public Unit {
   void Select(int index, int how);
   void FirePendingSelection();
   void InsertItems();
+  // Takes a list equal to imageList_, or one that extends it, without rebuilding the native list.
+  bool TakeExtendedImageList(const ByteArray& imageList);
   // Puts a native list made afresh from the image-list bytes, at the current scale, on the tree.
   void InstallNativeImages();
   ByteArray content_, imageList_;
   std::vector<TreeItemInfo> items_;
   std::vector<HTREEITEM> handles_;  // parallel to items_
   NativeImageList native_;
+  // How many pictures imageList_ holds while they fill it to its end and native_ shows them.
+  std::optional<std::uint32_t> shownPictures_;
   WNDPROC nativeProc_ = nullptr;  // the tree view's own procedure, beneath the subclasses
   bool loading_ = false;    // native selection notifications are not events during a load
   bool focusing_ = false;   // in TakeFocus, during which the native control may not select

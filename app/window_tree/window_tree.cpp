@@ -12,14 +12,13 @@
 #include "app/shared/globals.h"
 #include "app/shared/tree_item.h"
 #include "app/win32_routines/window_queries.h"
+#include "app/window_tree/tree_icons.h"
 #include "platform/memory_file.h"
 #include "platform/text.h"
 
 using platform::GbkText;
 
 namespace {
-
-constexpr int kFallbackPicture = 10;
 
 const std::vector<ClassRule<int>>& TreeIconIndex() {
   static const std::vector<ClassRule<int>> rules = {
@@ -156,7 +155,7 @@ void AddWindowSubtree(int file, int depth, int window) {
 
 int GetWindowIconIndex(const GbkText& className, int window) {
   const auto* rule = FirstRuleThatHolds(TreeIconIndex(), className);
-  if (!rule) return kFallbackPicture;
+  if (!rule) return WindowIconPicture(window);
   if (rule->byButtonStyle) return ButtonPicture(ButtonKindFromStyle(GetWindowLongA(AsHwnd(window), GWL_STYLE)));
   return rule->result;
 }

@@ -103,7 +103,9 @@ void AddToImageList(const ByteArray& input) {
     CHECK(list == before);
     return;
   }
-  CHECK(index == countBefore);
+  // An append looks at the list's header only, so that it costs the same however long the list is:
+  // a list whose pictures are damaged takes the picture at its end, and readers go on refusing it.
+  if (entries) CHECK(index == countBefore);
   if (endsAtLastEntry) CHECK(platform::ImageListCount(list) == countBefore + 1);
   ReadImageList(list);
 }

@@ -1,15 +1,18 @@
 #include "platform/image_list.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/bmp_pixels.h"
+#include "tests/platform/drawn_images.h"
 #include "tests/platform/test_bmp.h"
 
 using platform::ByteArray;
 using test_bmp::BmpOptions;
+using test_bmp::DrawnOnGreen;
 using test_bmp::MakeBmp;
 using test_bmp::Pixels;
 
@@ -188,25 +191,177 @@ TEST(ImageListBytes, UndecodablePicturesLeaveTheListAsItWas) {
   EXPECT_EQ(platform::ImageListAddPicture(list, good), 1) << "the list still takes a good picture afterwards";
 }
 
-// Draws each image of the list on green and answers its pixels, top row first, as 0x00RRGGBB.
-std::vector<Pixels> DrawnOnGreen(HIMAGELIST native, int size = 16) {
-  std::vector<Pixels> images;
-  BITMAPINFO info = platform::TopDownDibInfo(size, size);
-  void* bits = nullptr;
-  platform::GdiObject target(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  platform::MemoryDc dc(CreateCompatibleDC(nullptr));
-  platform::SelectedObject selected(dc.get(), target.get());
-  platform::GdiObject green(CreateSolidBrush(RGB(0, 255, 0)));
-  RECT all{0, 0, size, size};
-  for (int i = 0; i < ImageList_GetImageCount(native); ++i) {
-    FillRect(dc.get(), &all, static_cast<HBRUSH>(green.get()));
-    ImageList_Draw(native, i, dc.get(), 0, 0, ILD_NORMAL);
-    GdiFlush();
-    Pixels p(static_cast<const std::uint32_t*>(bits), static_cast<const std::uint32_t*>(bits) + size * size);
-    for (auto& pixel : p) pixel &= 0xFFFFFF;
-    images.push_back(p);
+// The bytes of a list as its layout describes them, written here on their own: "IML1", the count,
+// then per picture its transparent colour, its length and its BMP bytes.
+struct Listed {
+  std::uint32_t transparent;
+  ByteArray bmp;
+};
+ByteArray LaidOut(const std::vector<Listed>& pictures) {
+  ByteArray list = {'I', 'M', 'L', '1'};
+  test_bmp::Put32(list, static_cast<std::uint32_t>(pictures.size()));
+  for (const Listed& p : pictures) {
+    test_bmp::Put32(list, p.transparent);
+    test_bmp::Put32(list, static_cast<std::uint32_t>(p.bmp.size()));
+    list.insert(list.end(), p.bmp.begin(), p.bmp.end());
   }
-  return images;
+  return list;
+}
+
+TEST(ImageListBytes, EveryAppendGivesTheNextIndexAndTheLaidOutBytes) {
+  const std::uint32_t colours[] = {kRed, kGreen, kBlue, kWhite, kMagenta, kYellow, kCyan};
+  ByteArray list;
+  std::vector<Listed> written;
+  // Long enough for the list's storage to move many times; sizes, depths and colours vary.
+  for (int i = 0; i < 150; ++i) {
+    SCOPED_TRACE("picture " + std::to_string(i));
+    const int width = 1 + i % 17, height = 1 + i % 5, bits = i % 3 == 0 ? 8 : (i % 3 == 1 ? 24 : 32);
+    const std::uint32_t corner = colours[i % 7], rest = colours[(i + 3) % 7];
+    ByteArray bmp = MakeBmp(width, height, bits, test_bmp::Block(width, height, rest, corner, 0, 0, 1, 1), {i % 2 == 0});
+    std::optional<std::uint32_t> given;
+    if (i % 4 == 0) given = 0x00010203u * static_cast<std::uint32_t>(i % 50);
+    if (i % 10 == 5) given = platform::kNoTransparentColour;
+    ASSERT_EQ(platform::ImageListAddPicture(list, bmp, given), i);
+    written.push_back({given ? *given : test_bmp::Ref(corner), bmp});
+    ASSERT_EQ(list, LaidOut(written));
+  }
+  EXPECT_EQ(platform::ExactImageListCount(list), 150u);
+}
+
+TEST(ImageListBytes, BytesWithoutAnImageListsHeaderTakeNoPicture) {
+  const ByteArray good = MakeBmp(4, 4, 24, Gradient(4, 4, {kRed, kBlue}));
+  auto header = [](const char* magic, std::uint32_t count) {
+    ByteArray b(magic, magic + 4);
+    test_bmp::Put32(b, count);
+    return b;
+  };
+  auto padded = [](ByteArray b, std::size_t n) {
+    b.resize(b.size() + n, 0);
+    return b;
+  };
+  const struct {
+    const char* name;
+    ByteArray bytes;
+  } cases[] = {
+      {"another magic", header("XYZ1", 0)},
+      {"the magic in lower case", header("iml1", 0)},
+      {"the magic alone", ByteArray{'I', 'M', 'L', '1'}},
+      {"one byte short of the header", ByteArray{'I', 'M', 'L', '1', 0, 0, 0}},
+      {"a count of more pictures than the bytes can hold", padded(header("IML1", 3), 16)},
+      {"a BMP picture", good},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ByteArray bytes = c.bytes;
+    EXPECT_EQ(platform::ImageListAddPicture(bytes, good), -1);
+    EXPECT_EQ(bytes, c.bytes);
+    EXPECT_FALSE(platform::ExactImageListCount(bytes));
+  }
+}
+
+TEST(ImageListBytes, AnAppendLooksAtTheHeaderOnly) {
+  // A sound header over a picture whose length runs past the end: the list is damaged, and an
+  // append, which reads no picture already there, puts the new one after it.
+  ByteArray damaged = {'I', 'M', 'L', '1'};
+  test_bmp::Put32(damaged, 1);
+  test_bmp::Put32(damaged, platform::kNoTransparentColour);
+  test_bmp::Put32(damaged, 1000);
+  const ByteArray good = MakeBmp(2, 2, 24, Gradient(2, 2, {kRed, kBlue}));
+  ASSERT_FALSE(platform::ReadImageListEntries(damaged));
+  const std::size_t before = damaged.size();
+  EXPECT_EQ(platform::ImageListAddPicture(damaged, good), 1);
+  EXPECT_EQ(damaged.size(), before + 8 + good.size());
+  EXPECT_FALSE(platform::ReadImageListEntries(damaged)) << "readers go on refusing the list";
+}
+
+TEST(ImageListBytes, AnExtensionKeepsEveryShownByteAndEndsWithWholePictures) {
+  ByteArray shown;
+  platform::ImageListAddPicture(shown, MakeBmp(3, 3, 24, Gradient(3, 3, {kRed, kBlue})));
+  platform::ImageListAddPicture(shown, MakeBmp(2, 5, 8, Gradient(2, 5, {kGreen, kCyan})), COLORREF{0x00112233});
+  ByteArray longer = shown;
+  platform::ImageListAddPicture(longer, MakeBmp(4, 4, 32, Gradient(4, 4, {kYellow, kMagenta}), {true}));
+  platform::ImageListAddPicture(longer, MakeBmp(16, 16, 24, Gradient(16, 16, {kWhite, kRed})));
+  ByteArray oneMore = shown;
+  platform::ImageListAddPicture(oneMore, MakeBmp(1, 1, 24, {kBlue}));
+  ByteArray fewer;
+  platform::ImageListAddPicture(fewer, platform::ImageListPicture(shown, 0));
+  ASSERT_EQ(platform::ExactImageListCount(shown), 2u);
+  ASSERT_EQ(platform::ExactImageListCount(longer), 4u);
+
+  auto changed = [](ByteArray b, std::size_t at) {
+    b[at] ^= 0x01;
+    return b;
+  };
+  auto withCount = [](ByteArray b, std::uint32_t count) {
+    for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<unsigned char>(count >> (8 * i));
+    return b;
+  };
+  auto resized = [](ByteArray b, std::size_t size) {
+    b.resize(size, 0x5A);
+    return b;
+  };
+  const struct {
+    const char* name;
+    ByteArray list;
+    std::uint32_t shownCount;
+    int added;  // -1: not an extension
+  } cases[] = {
+      {"two more pictures", longer, 2, 2},
+      {"one more picture", oneMore, 2, 1},
+      {"the same list", shown, 2, -1},
+      {"fewer pictures", fewer, 2, -1},
+      {"the first byte of a shown picture changed", changed(longer, 8 + 8), 2, -1},
+      {"the last shown byte changed", changed(longer, shown.size() - 1), 2, -1},
+      {"the magic changed", changed(longer, 0), 2, -1},
+      {"a byte after the last picture", resized(longer, longer.size() + 1), 2, -1},
+      {"the last picture cut short", resized(longer, longer.size() - 1), 2, -1},
+      {"a count above the pictures there", withCount(longer, 5), 2, -1},
+      {"a count below them", withCount(longer, 3), 2, -1},
+      {"a shown count that is not the shown list's", longer, 1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ByteArray target = shown;
+    auto added = platform::ExtendImageList(target, c.shownCount, c.list);
+    if (c.added < 0) {
+      EXPECT_FALSE(added);
+      EXPECT_EQ(target, shown) << "the shown list is left as it was";
+      continue;
+    }
+    ASSERT_TRUE(added);
+    EXPECT_EQ(target, c.list);
+    auto all = platform::ReadImageListEntries(c.list);
+    ASSERT_TRUE(all);
+    ASSERT_EQ(added->size(), static_cast<std::size_t>(c.added));
+    for (std::size_t i = 0; i < added->size(); ++i) {
+      const platform::ImageListEntry& expected = (*all)[2 + i];
+      EXPECT_EQ((*added)[i].offset, expected.offset) << "added picture " << i;
+      EXPECT_EQ((*added)[i].length, expected.length) << "added picture " << i;
+      EXPECT_EQ((*added)[i].transparent, expected.transparent) << "added picture " << i;
+    }
+  }
+  EXPECT_FALSE(platform::ExactImageListCount(resized(longer, longer.size() + 1))) << "bytes after the pictures";
+  EXPECT_FALSE(platform::ExactImageListCount(ByteArray{})) << "the empty list has no header to extend";
+}
+
+// Prints what one append costs as the list grows; an append that does not depend on the list's
+// length shows as a flat time per picture.
+TEST(ImageListBytes, BenchmarkAppendTimes) {
+  const ByteArray picture = MakeBmp(16, 16, 32, Gradient(16, 16, {kRed, kGreen, kBlue}));
+  ByteArray list;
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  int count = 0;
+  for (int upTo : {500, 1000, 2000, 4000, 8000}) {
+    LARGE_INTEGER start, end;
+    const int from = count;
+    QueryPerformanceCounter(&start);
+    while (count < upTo) ASSERT_EQ(platform::ImageListAddPicture(list, picture), count++);
+    QueryPerformanceCounter(&end);
+    const double us = 1e6 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    std::printf("[ BENCH    ] appends %5d to %5d: %6.2f us per picture (list of %zu KB)\n", from, upTo,
+                us / (upTo - from), list.size() / 1024);
+  }
 }
 
 TEST(NativeImageList, OneMaskedSixteenPixelImagePerPicture) {

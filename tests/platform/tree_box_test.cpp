@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,8 +13,10 @@
 
 #include "platform/application.h"
 #include "platform/image_list.h"
+#include "tests/platform/drawn_images.h"
 #include "tests/platform/test_bmp.h"
 #include "tests/support/called_from.h"
+#include "tests/support/pattern_window.h"
 #include "tests/support/win_test.h"
 
 using platform::ByteArray;
@@ -501,6 +504,83 @@ TEST_F(TreeBoxTest, PicturesShowThroughTheirMask) {
   tree_->SetImageList(three);
   native = reinterpret_cast<HIMAGELIST>(SendMessageA(hwnd_, TVM_GETIMAGELIST, TVSIL_NORMAL, 0));
   EXPECT_EQ(ImageList_GetImageCount(native), 3);
+}
+
+TEST_F(TreeBoxTest, AListThatExtendsTheShownOneOnlyAddsItsPictures) {
+  auto shownNative = [this] { return reinterpret_cast<HIMAGELIST>(SendMessageA(hwnd_, TVM_GETIMAGELIST, TVSIL_NORMAL, 0)); };
+  auto append = [](ByteArray& list, std::uint32_t colour) {
+    platform::ImageListAddPicture(list, test_bmp::MakeBmp(4, 4, 24, test_bmp::Pixels(16, colour)), COLORREF{0});
+  };
+  // Bytes no decoder takes, spliced in by hand: a blank image that keeps the indices after it.
+  auto spliceJunk = [](ByteArray& list) {
+    const char junk[] = "not a picture";
+    test_bmp::Put32(list, 0);
+    test_bmp::Put32(list, sizeof(junk));
+    list.insert(list.end(), junk, junk + sizeof(junk));
+    list[4] = static_cast<unsigned char>(list[4] + 1);
+  };
+  ByteArray list = TestPictures();
+  tree_->SetImageList(list);
+  // An item whose picture the list does not hold yet shows it once the list grows to it.
+  tree_->SetTreeContent(Block({{"later", 2, 2, 0, 0, 0}}));
+  struct Step {
+    const char* name;
+    std::function<void(ByteArray&)> change;
+    bool extends;
+  };
+  const Step steps[] = {
+      {"one picture more", [&](ByteArray& l) { append(l, 0x00FF00); }, true},
+      {"the same list again", [](ByteArray&) {}, true},
+      {"two more, the first undecodable", [&](ByteArray& l) { spliceJunk(l); append(l, 0x00FFFF); }, true},
+      {"a shown picture changed", [](ByteArray& l) { l[l.size() - 1] ^= 0xFF; }, false},
+      {"fewer pictures", [](ByteArray& l) { l = TestPictures(); }, false},
+      {"one more after the rebuild", [&](ByteArray& l) { append(l, 0xFF8000); }, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    HIMAGELIST before = shownNative();
+    step.change(list);
+    tree_->SetImageList(list);
+    EXPECT_EQ(tree_->ImageList(), list);
+    HIMAGELIST native = shownNative();
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native == before, step.extends) << "the native list was " << (native == before ? "kept" : "rebuilt");
+    platform::NativeImageList rebuilt(platform::CreateNativeImageList(list));
+    EXPECT_EQ(ImageList_GetImageCount(native), ImageList_GetImageCount(rebuilt.get()));
+    EXPECT_EQ(test_bmp::DrawnOnGreen(native), test_bmp::DrawnOnGreen(rebuilt.get()));
+  }
+  UpdateWindow(hwnd_);
+  HDC dc = GetDC(hwnd_);
+  RECT text = tree_->ItemTextRect(0);
+  const COLORREF drawn = GetPixel(dc, text.left - 10, (text.top + text.bottom) / 2);
+  ReleaseDC(hwnd_, dc);
+  EXPECT_EQ(testing_support::Hex(drawn), testing_support::Hex(RGB(255, 128, 0))) << "picture 2, added last, is orange";
+}
+
+// Prints what appending one picture and handing the grown list to the tree costs as the list
+// grows, as the tree walk does for every window with an icon; a flat time per picture shows that
+// the native list is not rebuilt.
+TEST_F(TreeBoxTest, BenchmarkAppendAndShowTimes) {
+  const ByteArray picture = test_bmp::MakeBmp(16, 16, 32, test_bmp::Block(16, 16, 0xFFFFFF, 0x0000FF, 2, 2, 14, 14));
+  ByteArray list = TestPictures();
+  tree_->SetImageList(list);
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  int count = platform::ImageListCount(list);
+  for (int upTo : {100, 250, 500, 1000, 2000}) {
+    LARGE_INTEGER start, end;
+    const int from = count;
+    QueryPerformanceCounter(&start);
+    while (count < upTo) {
+      ASSERT_EQ(platform::ImageListAddPicture(list, picture), count++);
+      tree_->SetImageList(list);
+    }
+    QueryPerformanceCounter(&end);
+    const double us = 1e6 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    std::printf("[ BENCH    ] append and show %4d to %4d pictures: %7.1f us per picture\n", from, upTo, us / (upTo - from));
+  }
+  auto native = reinterpret_cast<HIMAGELIST>(SendMessageA(hwnd_, TVM_GETIMAGELIST, TVSIL_NORMAL, 0));
+  EXPECT_EQ(ImageList_GetImageCount(native), count);
 }
 
 // Prints how long loads of growing size into an empty tree take; a linear insertion shows as a

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "platform/files.h"
@@ -76,6 +77,27 @@ std::optional<std::string> ConvertImage(const std::string& sourceWindowsPath, co
   return RunOnHost("convert '" + *source + "' " + arguments + " " + format + ":'" + *target + "' > '" + *output + ".part' 2>&1; mv '" +
                        *output + ".part' '" + *output + "'",
                    done, limitMilliseconds);
+}
+
+std::optional<HostImage> ReadImageOnHost(const std::string& windowsPath, int limitMilliseconds) {
+  std::optional<std::string> size = IdentifyImage(windowsPath, "%w %h", limitMilliseconds);
+  HostImage read;
+  if (!size || std::sscanf(size->c_str(), "%d %d", &read.width, &read.height) != 2 || read.width <= 0 ||
+      read.height <= 0) {
+    return std::nullopt;
+  }
+  const std::string raw = windowsPath + ".rgb";
+  std::optional<std::string> said = ConvertImage(windowsPath, "-depth 8", "rgb", raw, limitMilliseconds);
+  const platform::ByteArray rgb = platform::ReadFileBytes(raw);
+  DeleteFileA(raw.c_str());
+  const std::size_t count = static_cast<std::size_t>(read.width) * static_cast<std::size_t>(read.height);
+  if (!said || rgb.size() != 3 * count) return std::nullopt;
+  read.pixels.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    read.pixels[i] = (static_cast<std::uint32_t>(rgb[3 * i]) << 16) | (static_cast<std::uint32_t>(rgb[3 * i + 1]) << 8) |
+                     rgb[3 * i + 2];
+  }
+  return read;
 }
 
 }  // namespace testing_support

@@ -1,7 +1,9 @@
 #pragma once
-// ImageMagick's identify, run on the host from inside Wine, as a reader independent of Windows.
+// ImageMagick (identify, convert), run on the host from inside Wine, as a reader independent of Windows.
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -16,5 +18,16 @@ std::optional<std::string> IdentifyImage(const std::string& windowsPath, const s
 std::optional<std::string> ConvertImage(const std::string& sourceWindowsPath, const std::string& arguments,
                                         const std::string& format, const std::string& targetWindowsPath,
                                         int limitMilliseconds = 20000);
+
+struct HostImage {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, top row first
+
+  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// The pixels of an image file as ImageMagick on the host decodes them; nothing when the host's
+// programs cannot be reached or cannot read the file.
+std::optional<HostImage> ReadImageOnHost(const std::string& windowsPath, int limitMilliseconds = 20000);
 
 }  // namespace testing_support

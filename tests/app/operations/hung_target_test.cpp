@@ -8,8 +8,8 @@
 
 #include "app/main_window/main_window.h"
 #include "app/win32_routines/window_queries.h"
-#include "platform/handles.h"
 #include "tests/support/handled_input.h"
+#include "tests/support/hung_target.h"
 #include "tests/support/operation_targets.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/program_watch.h"
@@ -21,32 +21,6 @@ using namespace testing_support;
 namespace {
 
 constexpr int kDisabledChild = 101;
-
-// hung_target.exe, stopped until Wake (or until it gives up after 20 s).
-class HungTarget {
- public:
-  explicit HungTarget(bool minimised) {
-    static int made = 0;
-    const std::string name = "ProbeHungTarget-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++made);
-    hung_.reset(CreateEventA(nullptr, TRUE, FALSE, (name + ".hung").c_str()));
-    wake_.reset(CreateEventA(nullptr, TRUE, FALSE, (name + ".wake").c_str()));
-    awake_.reset(CreateEventA(nullptr, TRUE, FALSE, (name + ".awake").c_str()));
-    process_ = std::make_unique<ChildProcess>("hung_target.exe " + name + (minimised ? " minimised" : ""));
-    window_ = process_->WaitForWindow(10000, "ProbeHungFrame");
-    EXPECT_EQ(WaitForSingleObject(hung_.get(), 10000), WAIT_OBJECT_0) << "hung_target.exe did not stop";
-  }
-  HWND window() const { return window_; }
-  // Stopped, and not woken since.
-  bool Hung() const {
-    return WaitForSingleObject(hung_.get(), 0) == WAIT_OBJECT_0 && WaitForSingleObject(awake_.get(), 0) == WAIT_TIMEOUT;
-  }
-  void Wake() { SetEvent(wake_.get()); }
-
- private:
-  platform::KernelHandle hung_, wake_, awake_;
-  std::unique_ptr<ChildProcess> process_;
-  HWND window_ = nullptr;
-};
 
 struct HungCase {
   const char* item;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +25,8 @@
 #include "tests/support/pattern_window.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/save_dialog_driver.h"
+#include "tests/support/screen_image.h"
+#include "tests/support/toolbar_driver.h"
 #include "tests/support/win_test.h"
 
 using namespace testing_support;
@@ -175,6 +179,9 @@ std::string Identify(const std::string& path, const std::string& format, testing
   return identified.value_or("");
 }
 
+// A 0x00RRGGBB pixel as a COLORREF.
+COLORREF AsColorRef(std::uint32_t pixel) { return RGB(pixel >> 16, (pixel >> 8) & 0xFF, pixel & 0xFF); }
+
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 TEST_F(Screenshot, PngNameGivesAPngOtherNamesTheBmpBytes) {
@@ -230,6 +237,68 @@ TEST_F(Screenshot, ForeignWindowIsSavedWithItsSizeAndPixels) {
     expected += " " + Hex(testing_support::BmpPixel(reference, p.x, p.y));
   }
   EXPECT_EQ(Identify(PathOf("foreign.png"), format), expected);
+}
+
+TEST_F(Screenshot, NotepadChosenFromTheOtherMenuIsSavedAsTheScreenShowsIt) {
+  testing_support::ChildProcess notepad("notepad.exe");
+  HWND window = notepad.WaitForWindow(20000, "Notepad");
+  ASSERT_NE(window, nullptr);
+  // Clear of the main window in the middle of the screen, and so of the menu and the dialog.
+  SetWindowPos(window, HWND_TOP, 20, 20, 300, 220, SWP_NOACTIVATE);
+  HWND edit = FindWindowExA(window, nullptr, "Edit", nullptr);
+  ASSERT_NE(edit, nullptr);
+  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("notepad's own text"));
+  SetTarget(window);
+  bool driven = false;
+  {
+    auto save = SaveAs("x.png");
+    testing_support::DialogWatcher watcher("#32770", [&](HWND dialog) {
+      driven = save(dialog);
+      if (!testing_support::WaitUntilGone(dialog)) testing_support::PressDialogButton(dialog, IDCANCEL);
+    });
+    testing_support::ClickToolbarButton(testing_support::kOther, false, 0);  // 截图并保存
+    EXPECT_TRUE(testing_support::PumpUntil([&] { return watcher.Fired(); }, 20000)) << "no save dialog";
+  }
+  ASSERT_TRUE(driven) << "the dialog could not be driven";
+  EXPECT_EQ(Identify(PathOf("x.png"), "%m"), "PNG");
+  std::optional<testing_support::HostImage> png = testing_support::ReadImageOnHost(PathOf("x.png"));
+  ASSERT_TRUE(png) << "ImageMagick could not read the file";
+  RECT r{};
+  GetWindowRect(window, &r);
+  ASSERT_EQ(png->width, r.right - r.left);
+  ASSERT_EQ(png->height, r.bottom - r.top);
+
+  // The menu bar, the band just above the client area, as the screen shows it, its text included,
+  // pixel for pixel. (Wine reads no menu bar of another process.)
+  RECT client{};
+  GetClientRect(window, &client);
+  const POINT clientTop = testing_support::ClientToScreenPoint(window, 0, 0);
+  const RECT menuBar{clientTop.x, clientTop.y - GetSystemMetrics(SM_CYMENU), clientTop.x + client.right, clientTop.y};
+  ASSERT_GT(menuBar.top, r.top) << "notepad shows a menu bar";
+  const testing_support::ScreenImage screen = testing_support::StableScreen(menuBar);
+  std::set<COLORREF> barColours;
+  int differing = 0;
+  std::string first;
+  for (int y = menuBar.top; y < menuBar.bottom; ++y) {
+    for (int x = menuBar.left; x < menuBar.right; ++x) {
+      const COLORREF shown = screen.At(x, y);
+      const std::uint32_t saved = png->At(x - r.left, y - r.top);
+      barColours.insert(shown);
+      if (Hex(shown) == Hex(AsColorRef(saved))) continue;
+      if (differing++ == 0) first = "at " + std::to_string(x) + "," + std::to_string(y) + " the screen shows " + Hex(shown);
+    }
+  }
+  EXPECT_EQ(differing, 0) << "menu bar pixels differ from the screen; first " << first;
+  EXPECT_GE(barColours.size(), 2u) << "the menu bar shows its text on its background";
+  // No flat image: frame, menu text and edit area in their colours.
+  const std::set<std::uint32_t> colours(png->pixels.begin(), png->pixels.end());
+  EXPECT_GE(colours.size(), 3u);
+  RECT editClient{};
+  GetClientRect(edit, &editClient);
+  const POINT inEdit = testing_support::ClientToScreenPoint(edit, editClient.right - 5, editClient.bottom - 5);
+  const std::uint32_t editPixel = png->At(inEdit.x - r.left, inEdit.y - r.top);
+  EXPECT_EQ(Hex(AsColorRef(editPixel)), Hex(testing_support::ScreenPixel(inEdit.x, inEdit.y)))
+      << "the edit area as the screen shows it";
 }
 
 TEST_F(Screenshot, MinimisedTargetIsRestoredBeforeTheDialogOpens) {

@@ -14,6 +14,7 @@
 
 #include "platform/window_class.h"
 #include "tests/support/called_from.h"
+#include "tests/support/screen_image.h"
 
 namespace probe_test {
 
@@ -88,16 +89,9 @@ class SteadyPoster {
   std::thread thread_;
 };
 
-// Screen pixels of an area, read through the screen's device context.
-struct ScreenImage {
-  RECT area{};
-  std::vector<COLORREF> pixels;
-  COLORREF At(int x, int y) const;
-  bool Contains(int x, int y) const;
-};
-ScreenImage CaptureScreen(const RECT& area, testing_support::CalledFrom = {});
-// Waits until two captures a little apart are equal, so that nothing is still being painted.
-ScreenImage StableScreen(const RECT& area, testing_support::CalledFrom = {});
+using testing_support::CaptureScreen;
+using testing_support::ScreenImage;
+using testing_support::StableScreen;
 // The area grown by the margin on every side and cut to the screen.
 RECT AroundOnScreen(const RECT& area, int margin);
 

@@ -10,6 +10,8 @@
 #include "app/shared/globals.h"
 #include "app/shared/tree_item.h"
 #include "app/win32_routines/window_queries.h"
+#include "app/window_tree/tree_images.h"
+#include "platform/image_list_bytes.h"
 #include "platform/memory_file.h"
 #include "platform/text.h"
 #include "tests/support/dialog_watcher.h"
@@ -56,6 +58,8 @@ TEST_F(WindowTreeTest, WritesOneRecordPerVisibleWindowDepthFirst) {
   // Siblings are listed from the top of the Z order down: push, hidden, panel.
   for (HWND h : {push.get(), hidden.get(), panel.get()}) SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 
+  // The frame, top-level without an icon of its own, gets its program's icon as the next picture.
+  const int framePicture = platform::ImageListCount(treeImageList);
   const int file = platform::OpenMemoryFile();
   AddWindowSubtree(file, 3, AsHandle(frame));
   platform::SeekFile(file, platform::SeekOrigin::Start, 0);
@@ -63,7 +67,7 @@ TEST_F(WindowTreeTest, WritesOneRecordPerVisibleWindowDepthFirst) {
   platform::CloseFile(file);
 
   ByteArray expected;
-  AppendRecord(expected, ItemText(frame, kTestWindowClass, "a|b 窗口"), 10, frame, 3);
+  AppendRecord(expected, ItemText(frame, kTestWindowClass, "a|b 窗口"), framePicture, frame, 3);
   AppendRecord(expected, ItemText(push, "Button", "ok"), 5, push, 4);
   AppendRecord(expected, ItemText(panel, kTestWindowClass, "panel"), 10, panel, 4);
   AppendRecord(expected, ItemText(edit, "Edit", "e|dit"), 6, edit, 5);
@@ -92,9 +96,16 @@ TEST_F(WindowTreeTest, ItemZeroIsTheExpandedDesktopWithPictureZero) {
   EXPECT_EQ(Row(1), "0");
 }
 
-TEST_F(WindowTreeTest, ImageListIsAFreshCopyOfTheBuiltInPictures) {
-  EXPECT_EQ(treeImageList, DefaultTreeImages());
-  EXPECT_EQ(树型框1().ImageList(), DefaultTreeImages());
+TEST_F(WindowTreeTest, ImageListStartsWithAFreshCopyOfTheBuiltInPicturesAndIsShown) {
+  const ByteArray builtIn = DefaultTreeImages();
+  ASSERT_EQ(platform::ImageListCount(builtIn), kDefaultTreeImageCount);
+  ASSERT_GE(platform::ImageListCount(treeImageList), kDefaultTreeImageCount);
+  for (int i = 0; i < kDefaultTreeImageCount; ++i) {
+    EXPECT_EQ(platform::ImageListPicture(treeImageList, i), platform::ImageListPicture(builtIn, i)) << "picture " << i;
+    EXPECT_EQ(platform::ImageListTransparentColour(treeImageList, i), platform::ImageListTransparentColour(builtIn, i))
+        << "picture " << i;
+  }
+  EXPECT_EQ(树型框1().ImageList(), treeImageList);
 }
 
 struct PictureCase {
@@ -207,7 +218,7 @@ LRESULT CALLBACK RefreshOnPost(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-TEST_F(WindowTreeTest, ARefreshInsideAnotherLeavesEveryItemWithItsClassPicture) {
+TEST_F(WindowTreeTest, ARefreshInsideAnotherLeavesTheOuterBuildOnTheNewList) {
   TestWindow poster(nullptr, "poster", WS_POPUP, 0, 0, 10, 10);
   SetWindowLongPtrA(poster, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RefreshOnPost));
   SetForegroundWindow(MainWindow().Handle());
@@ -219,12 +230,24 @@ TEST_F(WindowTreeTest, ARefreshInsideAnotherLeavesEveryItemWithItsClassPicture) 
   ASSERT_FALSE(PeekMessageA(&msg, poster, WM_APP, WM_APP, PM_NOREMOVE)) << "the inner refresh did not run";
   platform::TreeBox& tree = 树型框1();
   ASSERT_GT(platform::TreeItemCount(tree), 1);
+  std::vector<int> appended;
   for (int i = 0; i < platform::TreeItemCount(tree); ++i) {
     const platform::TreeItemInfo* item = tree.Item(i);
+    if (item->image >= kDefaultTreeImageCount) {
+      appended.push_back(item->image);
+      continue;
+    }
     const int handle = platform::ToInt(TextBeforeSeparator(item->text, "|"));
-    if (!IsWindow(AsHwnd(handle))) continue;
+    // Class pictures only: asking again for an icon picture would append another.
+    if (item->image == 10 || !IsWindow(AsHwnd(handle))) continue;
     EXPECT_EQ(item->image, GetWindowIconIndex(GetWindowClassName(handle), handle)) << Utf8(item->text);
   }
+  // The inner build ran at the walk's first child, so its pictures come first; the outer build
+  // goes on appending after them.
+  ASSERT_FALSE(appended.empty()) << "no window took an icon";
+  EXPECT_GT(appended.front(), kDefaultTreeImageCount);
+  for (std::size_t i = 0; i < appended.size(); ++i) EXPECT_EQ(appended[i], appended.front() + static_cast<int>(i));
+  EXPECT_EQ(appended.back(), platform::ImageListCount(treeImageList) - 1);
   EXPECT_EQ(tree.ImageList(), treeImageList);
 }
 
