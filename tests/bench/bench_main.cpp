@@ -467,6 +467,16 @@ void ProbeBenchmark(int rounds) {
     }
   }
   Report({"probe_fill", 1.5}, "FillPropertyTable", fill, "bare_reads", bare);
+  std::vector<double> paint, path, pump;
+  for (int round = 0; round < rounds; ++round) {
+    Settle();
+    paint.push_back(Time([&] { RedrawWindow(高级表格1().Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }));
+    Settle();
+    path.push_back(Time([&] { GetWindowProcessPath(AsHandle(windows[0])); }));
+    Settle();
+    pump.push_back(Time([&] { platform::ProcessPendingEvents(); }));
+  }
+  std::printf("debug paint=%.2f path=%.2f pump=%.2f\n", Median(paint), Median(path), Median(pump));
 }
 
 // --- Single calls, timed alone -----------------------------------------------------------------
