@@ -20,9 +20,11 @@ COLORREF Blend(COLORREF a, COLORREF b, int aParts, int bParts) {
              (GetBValue(a) * aParts + GetBValue(b) * bParts) / total);
 }
 
+// Through the DC's own brush: no brush is made and deleted for every line of every cell.
 void FillColour(HDC dc, const RECT& rect, COLORREF colour) {
-  GdiObject brush(CreateSolidBrush(colour));
-  FillRect(dc, &rect, static_cast<HBRUSH>(brush.get()));
+  const COLORREF previous = SetDCBrushColor(dc, colour);
+  FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  SetDCBrushColor(dc, previous);
 }
 
 }  // namespace

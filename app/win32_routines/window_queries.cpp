@@ -84,12 +84,6 @@ CursorPoint GetCursorPoint() {
   return CursorPoint{p.x, p.y};
 }
 
-CursorPoint GetCursorOffsetInWindow(int window) {
-  const CursorPoint cursor = GetCursorPoint();
-  const WindowBounds bounds = GetWindowBounds(window);
-  return CursorPoint{cursor.x - bounds.left, cursor.y - bounds.top};
-}
-
 int GetParentHandle(int window) { return AsHandle(GetParent(AsHwnd(window))); }
 int GetRootOwnerHandle(int window) { return AsHandle(GetAncestor(AsHwnd(window), GA_ROOTOWNER)); }
 int GetControlId(int window) { return GetDlgCtrlID(AsHwnd(window)); }

@@ -25,7 +25,6 @@ bool HasVisibleStyle(HWND window);
 platform::GbkText GetWindowProcessPath(int window);
 WindowBounds GetWindowBounds(int window);
 CursorPoint GetCursorPoint();
-CursorPoint GetCursorOffsetInWindow(int window);
 int GetParentHandle(int window);
 int GetRootOwnerHandle(int window);
 int GetControlId(int window);

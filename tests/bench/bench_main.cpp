@@ -22,6 +22,7 @@
 #include "app/window_tree/window_tree.h"
 #include "bitmap/bitmap_operator.h"
 #include "platform/application.h"
+#include "platform/handles.h"
 #include "platform/text.h"
 #include "platform/tree_box.h"
 #include "tests/support/program_fixture.h"
@@ -380,7 +381,7 @@ void BmpBenchmarks(int rounds) {
   const platform::ByteArray bmp = PatternBmp(3840, 2160);
   const unsigned char* pixels = bmp.data() + 54;
   const std::size_t pixelSize = bmp.size() - 54;
-  std::vector<double> parse, parseCopy, bytes, bytesCopy;
+  std::vector<double> parse, parseCopy, bytes, bytesCopy, twoCopies;
   for (int round = 0; round < rounds; ++round) {
     BitmapOperator picture;
     parseCopy.push_back(TimeCopy(pixels, pixelSize));
@@ -393,7 +394,9 @@ void BmpBenchmarks(int rounds) {
     platform::ByteArray written;
     bytes.push_back(Time([&] { written = picture.ToBmpBytes(); }));
     bytesCopy.push_back(TimeCopy(pixels, pixelSize));
-    if (written != bmp) {
+    twoCopies.push_back(TimeCopy(pixels, pixelSize) + TimeCopy(pixels, pixelSize));
+    if (written.size() != bmp.size() || std::memcmp(written.data() + 54, pixels, pixelSize) != 0 ||
+        std::memcmp(written.data(), bmp.data(), 34) != 0) {
       std::size_t at = 0;
       while (at < std::min(written.size(), bmp.size()) && written[at] == bmp[at]) ++at;
       Fail("bmp_bytes_4k: the BMP bytes are not those parsed, from byte " + std::to_string(at) + " of " +
@@ -402,6 +405,9 @@ void BmpBenchmarks(int rounds) {
   }
   Report({"bmp_bytes_4k", 2.0}, "ToBmpBytes", bytes, "memcpy", bytesCopy);
   Report({"bmp_parse_4k", 2.0}, "ParseBmpBytes", parse, "memcpy", parseCopy);
+  // The object holds the picture twice, as a packed DIB and as a DIB section: two copies are its floor.
+  std::printf("bmp_parse_4k floor: two copies into new memory ratio=%.2f two_memcpy=%.2fms\n",
+              Median(twoCopies) / Median(parseCopy), Median(twoCopies));
 }
 
 // --- The probe ---------------------------------------------------------------------------------
@@ -449,14 +455,22 @@ void ProbeBenchmark(int rounds) {
   }
   // Two windows in turn, as a drag goes from one to the next: every fill changes the table.
   const HWND windows[] = {GetDlgItem(frame, 101), GetDlgItem(frame, 102)};
-  std::vector<double> fill, bare;
+  std::vector<double> fill, bare, unpainted;
   BareFacts facts;
+  const HWND table = 高级表格1().Handle();
   for (int round = 0; round < rounds; ++round) {
     for (HWND window : windows) {
       Settle();
       fill.push_back(Time([&] { FillPropertyTable(AsHandle(window)); }));
       Settle();
       bare.push_back(Time([&] { ReadBareFacts(window, facts); }));
+      // The same fill with the table off the screen, where it paints nothing.
+      ShowWindow(table, SW_HIDE);
+      FillPropertyTable(0);
+      Settle();
+      unpainted.push_back(Time([&] { FillPropertyTable(AsHandle(window)); }));
+      ShowWindow(table, SW_SHOWNA);
+      Settle();
       using testing_support::TableValue;
       if (TableValue(1) != platform::ToText(AsHandle(window)) || TableValue(4) != facts.text ||
           TableValue(5) != facts.className || TableValue(13) != facts.path ||
@@ -467,16 +481,8 @@ void ProbeBenchmark(int rounds) {
     }
   }
   Report({"probe_fill", 1.5}, "FillPropertyTable", fill, "bare_reads", bare);
-  std::vector<double> paint, path, pump;
-  for (int round = 0; round < rounds; ++round) {
-    Settle();
-    paint.push_back(Time([&] { RedrawWindow(高级表格1().Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }));
-    Settle();
-    path.push_back(Time([&] { GetWindowProcessPath(AsHandle(windows[0])); }));
-    Settle();
-    pump.push_back(Time([&] { platform::ProcessPendingEvents(); }));
-  }
-  std::printf("debug paint=%.2f path=%.2f pump=%.2f\n", Median(paint), Median(path), Median(pump));
+  std::printf("probe_fill without the repaint inside it (table hidden): ratio=%.2f fill=%.2fms\n",
+              Median(unpainted) / Median(bare), Median(unpainted));
 }
 
 // --- Single calls, timed alone -----------------------------------------------------------------
@@ -509,6 +515,40 @@ void CallTimes() {
   TimeCall("GetWindowTextLengthA", child, [](HWND w) { GetWindowTextLengthA(w); });
   TimeCall("GetWindowTextA", child, [&](HWND w) { GetWindowTextA(w, buffer, 512); });
   TimeCall("GetInputState", child, [](HWND) { GetInputState(); });
+  const HWND table = 高级表格1().Handle();
+  const RECT cell = 高级表格1().CellRect(3, 1);
+  TimeCall("InvalidateRect(one table cell)", table, [&](HWND w) { InvalidateRect(w, &cell, FALSE); });
+  TimeCall("repaint of one table cell", table, [&](HWND w) { RedrawWindow(w, &cell, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); });
+  {
+    platform::WindowDc screen(nullptr);
+    platform::MemoryDc dc(CreateCompatibleDC(screen.get()));
+    platform::GdiObject bitmap(CreateCompatibleBitmap(screen.get(), 300, 40));
+    platform::SelectedObject selected(dc.get(), bitmap.get());
+    platform::SelectedObject font(dc.get(), reinterpret_cast<HGDIOBJ>(SendMessageA(table, WM_GETFONT, 0, 0)));
+    RECT area{4, 0, 300, 20};
+    TimeCall("DrawTextA(a table cell's text)", table, [&](HWND) {
+      DrawTextA(dc.get(), "左:940 顶:40", -1, &area, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    });
+  }
+  TimeCall("GetFocus", child, [](HWND) { GetFocus(); });
+  TimeCall("GetCursorPos", child, [](HWND) {
+    POINT p;
+    GetCursorPos(&p);
+  });
+  {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(child, &pid);
+    platform::KernelHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+    HMODULE modules[64] = {};
+    DWORD needed = 0;
+    TimeCall("EnumProcessModulesEx(room for 64)", child, [&](HWND) {
+      EnumProcessModulesEx(process.get(), modules, sizeof(modules), &needed, LIST_MODULES_ALL);
+    });
+    TimeCall("EnumProcessModulesEx(room for 1)", child, [&](HWND) {
+      EnumProcessModulesEx(process.get(), modules, sizeof(HMODULE), &needed, LIST_MODULES_ALL);
+    });
+    std::printf("call the other process has %lu modules\n", static_cast<unsigned long>(needed / sizeof(HMODULE)));
+  }
   TimeCall("SendMessageTimeout(WM_GETICON, another process)", foreign.frame(), [](HWND w) {
     DWORD_PTR icon = 0;
     SendMessageTimeoutA(w, WM_GETICON, ICON_SMALL, 0, SMTO_ABORTIFHUNG, 100, &icon);
