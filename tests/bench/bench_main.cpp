@@ -30,8 +30,6 @@
 
 namespace {
 
-using Clock = LARGE_INTEGER;
-
 int Rounds() {
   const char* given = std::getenv("PROBE_BENCH_RUNS");
   const int rounds = given ? std::atoi(given) : 7;
@@ -574,8 +572,8 @@ int main(int argc, char** argv) {
   if (wanted("probe")) ProbeBenchmark(rounds);
   if (wanted("calls")) CallTimes();
   testing_support::EndProgramWindow();
-  std::fflush(nullptr);
   if (failures) std::printf("%d checks FAILED\n", failures);
+  // Leave as the suites do, without the libraries' teardown.
   std::fflush(nullptr);
   TerminateProcess(GetCurrentProcess(), failures ? 1u : 0u);
   return failures ? 1 : 0;
