@@ -122,14 +122,18 @@ std::optional<Layout> LayOut(std::int32_t width, std::int32_t height, int bitCou
   return layout;
 }
 
-std::optional<platform::ByteArray> BuildPackedDib(const Layout& layout, const platform::ByteArray& palette) {
+namespace {
+
+// Header and colour table, with room reserved for the rows that follow.
+std::optional<platform::ByteArray> PackedDibHead(const Layout& layout, const platform::ByteArray& palette) {
   platform::ByteArray packed;
   // A layout that fits in 32 bits may still be more than the process can hold.
   try {
-    packed.resize(static_cast<std::size_t>(layout.totalSize));
+    packed.reserve(static_cast<std::size_t>(layout.totalSize));
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
+  packed.resize(kInfoHeaderSize + static_cast<std::size_t>(layout.paletteSize));
   platform::BmpInfoHeader header;
   header.width = layout.width;
   header.height = layout.height;
@@ -137,6 +141,14 @@ std::optional<platform::ByteArray> BuildPackedDib(const Layout& layout, const pl
   platform::WriteBmpInfoHeader(packed.data(), header);
   const std::size_t tableBytes = std::min(palette.size(), static_cast<std::size_t>(layout.paletteSize));
   if (tableBytes > 0) std::memcpy(packed.data() + kInfoHeaderSize, palette.data(), tableBytes);
+  return packed;
+}
+
+}  // namespace
+
+std::optional<platform::ByteArray> BuildPackedDib(const Layout& layout, const platform::ByteArray& palette) {
+  std::optional<platform::ByteArray> packed = PackedDibHead(layout, palette);
+  if (packed) packed->resize(static_cast<std::size_t>(layout.totalSize));
   return packed;
 }
 
@@ -265,20 +277,21 @@ std::optional<platform::ByteArray> PackedDibFromBmp(const platform::ByteArray& b
     const unsigned char* entry = bmp.data() + plan->tableOffset + static_cast<std::size_t>(i) * plan->entrySize;
     std::memcpy(table.data() + 4 * static_cast<std::size_t>(i), entry, 3);
   }
-  std::optional<platform::ByteArray> built = BuildPackedDib(*layout, table);
+  std::optional<platform::ByteArray> built = PackedDibHead(*layout, table);
   if (!built) return std::nullopt;
   platform::ByteArray& packed = *built;
   platform::WriteLe32(packed, 24, static_cast<std::uint32_t>(plan->xPelsPerMeter));
   platform::WriteLe32(packed, 28, static_cast<std::uint32_t>(plan->yPelsPerMeter));
 
-  unsigned char* rows = packed.data() + kInfoHeaderSize + layout->paletteSize;
+  // The rows are appended straight from the file: a picture of many megabytes is written once,
+  // not zeroed first.
   const unsigned char* source = bmp.data() + plan->pixelOffset;
   if (!plan->topDown) {
-    std::memcpy(rows, source, static_cast<std::size_t>(layout->imageSize));
+    packed.insert(packed.end(), source, source + layout->imageSize);
   } else {
-    for (std::int32_t row = 0; row < layout->height; ++row) {
-      std::memcpy(rows + plan->stride * static_cast<std::size_t>(row),
-                  source + plan->stride * static_cast<std::size_t>(layout->height - 1 - row), plan->stride);
+    for (std::int32_t row = layout->height - 1; row >= 0; --row) {
+      const unsigned char* from = source + plan->stride * static_cast<std::size_t>(row);
+      packed.insert(packed.end(), from, from + plan->stride);
     }
   }
   return built;

@@ -261,12 +261,14 @@ LRESULT AdvancedTable::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
       OnPaint();
       return 0;
     case WM_PRINTCLIENT:
-      Paint(reinterpret_cast<HDC>(wParam), ClientRect());
+      Paint(reinterpret_cast<HDC>(wParam), ClientRect(), ClientRect());
       return 0;
     case WM_ERASEBKGND:
       return 1;
     case WM_SETFONT:
       font_ = reinterpret_cast<HFONT>(wParam);
+      // The kept picture is in the old font: the next paint, whenever it comes, draws every cell.
+      buffer_.Reset();
       if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
     case WM_GETFONT:

@@ -73,7 +73,8 @@ class AdvancedTable : public Unit {
 
   // Painting (advanced_table_paint.cpp).
   void OnPaint();
-  void Paint(HDC dc, const RECT& client) const;
+  // Draws the cells that reach into the area (the client area, or part of it) onto dc.
+  void Paint(HDC dc, const RECT& client, const RECT& area) const;
   void PaintCell(HDC dc, int row, int column, const RECT& cell, bool focused) const;
   // The header theme, opened when the window is made and again when the theme or the colours change.
   void ReopenTheme();

@@ -20,9 +20,11 @@ COLORREF Blend(COLORREF a, COLORREF b, int aParts, int bParts) {
              (GetBValue(a) * aParts + GetBValue(b) * bParts) / total);
 }
 
+// Through the DC's own brush: no brush is made and deleted for every line of every cell.
 void FillColour(HDC dc, const RECT& rect, COLORREF colour) {
-  GdiObject brush(CreateSolidBrush(colour));
-  FillRect(dc, &rect, static_cast<HBRUSH>(brush.get()));
+  const COLORREF previous = SetDCBrushColor(dc, colour);
+  FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  SetDCBrushColor(dc, previous);
 }
 
 }  // namespace
@@ -60,28 +62,32 @@ void AdvancedTable::OnPaint() {
   HDC dc = BeginPaint(hwnd, &ps);
   const RECT client = ClientRect();
   if (client.right > 0 && client.bottom > 0) {
-    // Drawn off screen first, so that a repaint does not flicker.
-    if (HDC buffer = buffer_.Prepare(dc, client.right, client.bottom)) {
-      Paint(buffer, client);
+    // Drawn off screen first, so that a repaint does not flicker. The buffer keeps the picture of
+    // the last paint, so only the cells that need it are drawn again: one fill writes a dozen cells.
+    bool made = false;
+    if (HDC buffer = buffer_.Prepare(dc, client.right, client.bottom, &made)) {
+      Paint(buffer, client, made ? client : ps.rcPaint);
       BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
              ps.rcPaint.bottom - ps.rcPaint.top, buffer, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
     } else {
-      Paint(dc, client);
+      Paint(dc, client, ps.rcPaint);
     }
   }
   EndPaint(hwnd, &ps);
 }
 
-void AdvancedTable::Paint(HDC dc, const RECT& client) const {
-  FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+void AdvancedTable::Paint(HDC dc, const RECT& client, const RECT& area) const {
+  RECT blank{};
+  if (!IntersectRect(&blank, &area, &client)) return;
+  FillRect(dc, &blank, GetSysColorBrush(COLOR_WINDOW));
   SelectedObject font(dc, font_ ? static_cast<HGDIOBJ>(font_) : GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
   const bool focused = GetFocus() == Handle();
   for (int r = 0; r < RowCount(); ++r) {
     for (int c = 0; c < ColumnCount(); ++c) {
       const RECT shown = ToRect(layout_.ShownPart(r, c));
-      RECT visible{};
-      if (!IntersectRect(&visible, &shown, &client)) continue;
+      RECT visible{}, reached{};
+      if (!IntersectRect(&visible, &shown, &client) || !IntersectRect(&reached, &visible, &area)) continue;
       int saved = SaveDC(dc);
       IntersectClipRect(dc, visible.left, visible.top, visible.right, visible.bottom);
       PaintCell(dc, r, c, ToRect(layout_.CellRect(r, c)), focused);

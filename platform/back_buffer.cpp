@@ -2,7 +2,8 @@
 
 namespace platform {
 
-HDC BackBuffer::Prepare(HDC dc, int width, int height) {
+HDC BackBuffer::Prepare(HDC dc, int width, int height, bool* made) {
+  if (made) *made = false;
   if (bitmap_ && width == width_ && height == height_) return dc_.get();
   Reset();
   if (width <= 0 || height <= 0) return nullptr;
@@ -15,6 +16,7 @@ HDC BackBuffer::Prepare(HDC dc, int width, int height) {
   original_ = SelectObject(dc_.get(), bitmap_.get());
   width_ = width;
   height_ = height;
+  if (made) *made = true;
   return dc_.get();
 }
 

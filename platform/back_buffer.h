@@ -15,8 +15,9 @@ class BackBuffer {
   BackBuffer& operator=(const BackBuffer&) = delete;
 
   // A memory DC holding a bitmap of the size, compatible with dc: the one kept, made again only
-  // when the size has changed. Null when none can be made.
-  HDC Prepare(HDC dc, int width, int height);
+  // when the size has changed. Null when none can be made. made says whether it is new, and so
+  // holds no picture yet.
+  HDC Prepare(HDC dc, int width, int height, bool* made = nullptr);
   // Lets the bitmap and the DC go.
   void Reset();
 

@@ -51,17 +51,22 @@ platform::TextArray PropertyNames() {
 
 void FillPropertyTable(int window) {
   platform::AdvancedTable& table = 高级表格1();
+  // Each fact is read once: every read of another process's window is a round trip to the system.
   const GbkText className = GetWindowClassName(window);
+  const GbkText caption = GetWindowCaption(window);
   const WindowBounds bounds = GetWindowBounds(window);
-  const CursorPoint offset = GetCursorOffsetInWindow(window);
+  // One look at the cursor serves rows 14 and 15: under Wine each is a round trip to the X server.
+  const CursorPoint cursor = GetCursorPoint();
+  const CursorPoint offset{cursor.x - bounds.left, cursor.y - bounds.top};
+  const int rootOwner = GetRootOwnerHandle(window);
   auto row = [&](int r, const GbkText& text) { platform::GridSetData(table, r, 1, 1, text); };
   row(1, platform::ToText(window));
   row(2, platform::ToText(GetParentHandle(window)));
-  row(3, platform::ToText(GetRootOwnerHandle(window)));
-  row(4, GetWindowCaption(window));
+  row(3, platform::ToText(rootOwner));
+  row(4, caption);
   row(5, className);
   row(6, GetControlTypeName(className, window));
-  row(7, GetWindowCaption(window));
+  row(7, caption);
   row(8, platform::ToText(GetControlId(window)));
   row(9, PositionText("左:", bounds.left, " 顶:", bounds.top));
   row(10, PositionText("宽:", bounds.width, " 高:", bounds.height));
@@ -73,13 +78,11 @@ void FillPropertyTable(int window) {
   // rows of its own, newer window, and those stay.
   if (table.Revision() != revision) return;
   row(13, path);
-  const int rootOwner = GetRootOwnerHandle(window);
   if (rootOwner == window) {
     row(14, PositionText("横:", offset.x, " 纵:", offset.y));
   } else {
     // Inside its top-level window: where the cursor lies relative to the root owner's corner.
     const WindowBounds outer = GetWindowBounds(rootOwner);
-    const CursorPoint cursor = GetCursorPoint();
     row(14, PositionText("横:", cursor.x - outer.left, " 纵:", cursor.y - outer.top));
   }
   row(15, PositionText("横:", offset.x, " 纵:", offset.y));

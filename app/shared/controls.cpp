@@ -24,3 +24,9 @@ int Scaled(int value) {
 void PumpPendingInput() {
   if (GetInputState()) platform::ProcessPendingEvents();
 }
+
+void InputPoll::Poll() {
+  if (std::chrono::steady_clock::now() < next_) return;
+  PumpPendingInput();
+  next_ = std::chrono::steady_clock::now() + kInterval;
+}

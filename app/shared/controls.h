@@ -1,5 +1,7 @@
 #pragma once
 // The main window's controls and menus by their designer names, for every routine that works on them.
+#include <chrono>
+
 #include "platform/advanced_table.h"
 #include "platform/menu.h"
 #include "platform/picture_box.h"
@@ -31,3 +33,15 @@ int Scaled(int value);
 
 // Lets pending mouse-button and keyboard input through; one GetInputState call when there is none.
 void PumpPendingInput();
+
+// PumpPendingInput for long work that polls it often: at the first poll, then once a few
+// milliseconds have passed since the last pump. Each GetInputState is a round trip to the system,
+// as costly as a look at one more window.
+class InputPoll {
+ public:
+  static constexpr std::chrono::milliseconds kInterval{4};
+  void Poll();
+
+ private:
+  std::chrono::steady_clock::time_point next_{};
+};

@@ -11,6 +11,7 @@ using platform::GbkText;
 namespace {
 
 constexpr int kClassNameBuffer = 257;
+constexpr int kShortCaptionBuffer = 256;
 
 // The executable path from the process's first module, "" when the modules cannot be listed.
 GbkText FirstModulePath(HANDLE process) {
@@ -45,11 +46,18 @@ GbkText GetWindowClassName(int window) {
 }
 
 GbkText GetWindowCaption(int window) {
+  // Most texts fit a small buffer, read in one call; a text that may have been cut (a double-byte
+  // character that does not fit is left out whole) is read again at the length the window gives.
+  char shortText[kShortCaptionBuffer] = {};
+  const int read = GetWindowTextA(AsHwnd(window), shortText, kShortCaptionBuffer);
+  if (read >= 0 && read + 2 < kShortCaptionBuffer) return platform::TextFromBuffer(shortText, static_cast<std::size_t>(read));
   const int length = GetWindowTextLengthA(AsHwnd(window));
   GbkText buffer = platform::SpaceText(length + 1);
   GetWindowTextA(AsHwnd(window), buffer.data(), length + 1);
   return platform::TextFromBuffer(buffer);
 }
+
+bool HasVisibleStyle(HWND window) { return (GetWindowLongA(window, GWL_STYLE) & WS_VISIBLE) != 0; }
 
 GbkText GetWindowProcessPath(int window) {
   DWORD pid = 0;
@@ -74,12 +82,6 @@ CursorPoint GetCursorPoint() {
   POINT p{0, 0};
   GetCursorPos(&p);
   return CursorPoint{p.x, p.y};
-}
-
-CursorPoint GetCursorOffsetInWindow(int window) {
-  const CursorPoint cursor = GetCursorPoint();
-  const WindowBounds bounds = GetWindowBounds(window);
-  return CursorPoint{cursor.x - bounds.left, cursor.y - bounds.top};
 }
 
 int GetParentHandle(int window) { return AsHandle(GetParent(AsHwnd(window))); }

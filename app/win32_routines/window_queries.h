@@ -16,13 +16,15 @@ inline HWND AsHwnd(int window) { return reinterpret_cast<HWND>(static_cast<INT_P
 inline int AsHandle(HWND window) { return static_cast<int>(reinterpret_cast<INT_PTR>(window)); }
 
 platform::GbkText GetWindowClassName(int window);
+// The window's whole text, as GetWindowTextA gives it.
 platform::GbkText GetWindowCaption(int window);
+// The window's own WS_VISIBLE bit; IsWindowVisible also asks every parent.
+bool HasVisibleStyle(HWND window);
 // The full path of the executable of the window's process, "" when it cannot be read. Lets
 // pending input through.
 platform::GbkText GetWindowProcessPath(int window);
 WindowBounds GetWindowBounds(int window);
 CursorPoint GetCursorPoint();
-CursorPoint GetCursorOffsetInWindow(int window);
 int GetParentHandle(int window);
 int GetRootOwnerHandle(int window);
 int GetControlId(int window);

@@ -64,6 +64,7 @@ struct TreeWalk {
   int file;
   HWND desktop;
   std::unordered_set<HWND> listed;
+  InputPoll input;
 };
 
 // A level can hold no more windows than the system has handles for; a chain that keeps going past
@@ -114,7 +115,13 @@ std::vector<HWND> ChildWindowsOf(HWND parent, std::unordered_set<HWND>& listed, 
   return children;
 }
 
-void AddListedSubtree(TreeWalk& walk, int depth, int window) {
+// A window is visible when it and all its parents have the style: below a parent the walk has found
+// visible, the child's own style says it in one call where IsWindowVisible takes three.
+bool IsVisibleChild(HWND child, bool parentVisible) {
+  return parentVisible ? HasVisibleStyle(child) : IsWindowVisible(child) != FALSE;
+}
+
+void AddListedSubtree(TreeWalk& walk, int depth, int window, bool visible) {
   if (window == 0) return;
   const GbkText className = GetWindowClassName(window);
   const GbkText text = platform::ToText(window) + "|" + className + "|" + GetWindowCaption(window);
@@ -122,8 +129,8 @@ void AddListedSubtree(TreeWalk& walk, int depth, int window) {
   platform::WriteData(walk.file, text, picture, picture, window, 0, depth);
   HWND hwnd = AsHwnd(window);
   for (HWND child : ChildWindowsOf(hwnd, walk.listed, hwnd == walk.desktop)) {
-    PumpPendingInput();
-    if (IsWindowVisible(child)) AddListedSubtree(walk, depth + 1, AsHandle(child));
+    walk.input.Poll();
+    if (IsVisibleChild(child, visible)) AddListedSubtree(walk, depth + 1, AsHandle(child), true);
   }
 }
 
@@ -149,8 +156,8 @@ void RefreshWindowTree() {
 int GetDesktopHandle() { return AsHandle(GetDesktopWindow()); }
 
 void AddWindowSubtree(int file, int depth, int window) {
-  TreeWalk walk{file, GetDesktopWindow(), {AsHwnd(window)}};
-  AddListedSubtree(walk, depth, window);
+  TreeWalk walk{file, GetDesktopWindow(), {AsHwnd(window)}, {}};
+  AddListedSubtree(walk, depth, window, IsWindowVisible(AsHwnd(window)) != FALSE);
 }
 
 int GetWindowIconIndex(const GbkText& className, int window) {

@@ -13,6 +13,7 @@
 #include "platform/application.h"
 #include "platform/handles.h"
 #include "platform/image_list.h"
+#include "tests/support/screen_image.h"
 #include "tests/support/win_test.h"
 
 namespace {
@@ -569,3 +570,76 @@ TEST_F(AdvancedTableTest, WheelScrollsTheTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first pixel where the screen and a whole paint of the client area (or of the part given)
+// differ; "" when none does.
+std::string ScreenDiffersFromAWholePaint(HWND hwnd, std::optional<RECT> part = std::nullopt) {
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  const RECT compared = part.value_or(client);
+  const POINT origin = testing_support::ClientToScreenPoint(hwnd, 0, 0);
+  const testing_support::ScreenImage screen = testing_support::StableScreen(
+      RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom});
+  ClientCapture whole(hwnd);
+  if (!whole.Printed()) return "no whole paint";
+  for (int y = compared.top; y < compared.bottom; ++y) {
+    for (int x = compared.left; x < compared.right; ++x) {
+      const COLORREF shown = screen.At(origin.x + x, origin.y + y), drawn = whole.At(x, y);
+      if (shown != drawn) {
+        return "at (" + std::to_string(x) + ", " + std::to_string(y) + ") the screen shows " + Hex(shown) +
+               ", a whole paint draws " + Hex(drawn);
+      }
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+// A repaint draws only the cells it has to onto the picture kept from the last one: the screen
+// still shows what a paint of every cell draws, after each kind of change.
+TEST_F(AdvancedTableTest, ARepaintOfSomeCellsShowsWhatAWholePaintDraws) {
+  for (int row = 1; row < 8; ++row) ASSERT_TRUE(platform::GridSetData(*table_, row, 1, 1, "起初 " + std::to_string(row)));
+  UpdateWindow(TableWindow());
+  platform::GdiObject font(CreateFontA(-15, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, "Tahoma"));
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"one cell's text", [&] { platform::GridSetData(*table_, 2, 1, 1, "之后"); }},
+      {"cells far apart",
+       [&] {
+         platform::GridSetData(*table_, 1, 1, 1, "first");
+         platform::GridSetData(*table_, 7, 1, 1, "last");
+       }},
+      {"a text made empty", [&] { platform::GridSetData(*table_, 3, 1, 1, ""); }},
+      {"a header cell", [&] { platform::GridSetData(*table_, 4, 0, 1, "名字"); }},
+      {"the current cell", [&] { table_->SetCurrentCell(5, 1); }},
+      {"the focus", [&] { SetFocus(TableWindow()); }},
+      {"the current cell with the focus", [&] { table_->SetCurrentCell(6, 1); }},
+      {"disabled", [&] { EnableWindow(TableWindow(), FALSE); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    UpdateWindow(TableWindow());
+    EXPECT_EQ(ScreenDiffersFromAWholePaint(TableWindow()), "");
+  }
+  EnableWindow(TableWindow(), TRUE);
+  UpdateWindow(TableWindow());
+  // A font given without a redraw shows wherever the table paints next, in every cell painted.
+  SendMessageA(TableWindow(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+  platform::GridSetData(*table_, 2, 1, 1, "新字体");
+  UpdateWindow(TableWindow());
+  RECT uncovered{};
+  GetClientRect(TableWindow(), &uncovered);
+  uncovered.top = table_->CellRect(5, 0).top;
+  InvalidateRect(TableWindow(), &uncovered, FALSE);
+  UpdateWindow(TableWindow());
+  EXPECT_EQ(ScreenDiffersFromAWholePaint(TableWindow(), table_->CellRect(2, 1)), "") << "the cell written";
+  EXPECT_EQ(ScreenDiffersFromAWholePaint(TableWindow(), uncovered), "") << "the part uncovered";
+  SendMessageA(TableWindow(), WM_SETFONT, 0, FALSE);
+}

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/main_window/main_window.h"
@@ -15,6 +17,7 @@
 #include "platform/memory_file.h"
 #include "platform/text.h"
 #include "tests/support/dialog_watcher.h"
+#include "tests/support/handled_input.h"
 #include "tests/support/operation_targets.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/win_test.h"
@@ -408,8 +411,24 @@ TEST_F(WindowTreeTest, AStillDesktopGivesTheItemsOfAPlainWalk) {
   TestWindow edit("Edit", "e", WS_CHILD | WS_VISIBLE, 5, 5, 50, 20, panel, 2);
   TestWindow hiddenChild("Button", "h", WS_CHILD, 5, 40, 50, 20, panel, 3);
   TestWindow button("Button", "ok", WS_CHILD | WS_VISIBLE, 5, 120, 50, 20, frame, 4);
+  // Visible children of a hidden and of a minimised window: the walk tells them apart by their
+  // parent, not by their own style.
+  TestWindow hiddenParent(nullptr, "hidden parent", WS_OVERLAPPEDWINDOW, 70, 70, 200, 100);
+  TestWindow underHiddenParent("Button", "under hidden", WS_CHILD | WS_VISIBLE, 5, 5, 60, 20, hiddenParent);
+  TestWindow minimised(nullptr, "minimised", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 80, 80, 200, 100);
+  TestWindow underMinimised("Edit", "under minimised", WS_CHILD | WS_VISIBLE, 5, 5, 60, 20, minimised);
+  ShowWindow(minimised, SW_SHOWMINNOACTIVE);
   testing_support::ForeignTarget foreign("still-foreign");
   ASSERT_NE(foreign.frame(), nullptr);
+  testing_support::ForeignTarget foreignHidden("still-foreign-hidden");
+  ASSERT_NE(foreignHidden.frame(), nullptr);
+  ShowWindow(foreignHidden.frame(), SW_HIDE);
+  testing_support::ForeignTarget foreignMinimised("still-foreign-minimised");
+  ASSERT_NE(foreignMinimised.frame(), nullptr);
+  ShowWindow(foreignMinimised.frame(), SW_SHOWMINNOACTIVE);
+  ASSERT_TRUE(PumpUntil([&] {
+    return IsIconic(minimised) && IsIconic(foreignMinimised.frame()) && !IsWindowVisible(foreignHidden.frame());
+  }));
   PumpFor(100);
   RefreshWindowTree();
   std::vector<ListedItem> expected;
@@ -420,6 +439,53 @@ TEST_F(WindowTreeTest, AStillDesktopGivesTheItemsOfAPlainWalk) {
     EXPECT_EQ(Utf8(items[i].text), Utf8(expected[i].text)) << "item " << i;
     EXPECT_EQ(items[i].depth, expected[i].depth) << "item " << i;
   }
+  EXPECT_NE(IndexOf(underMinimised), -1);
+  EXPECT_NE(IndexOf(GetDlgItem(foreignMinimised.frame(), 101)), -1);
+  EXPECT_EQ(IndexOf(underHiddenParent), -1);
+  EXPECT_EQ(IndexOf(GetDlgItem(foreignHidden.frame(), 101)), -1);
+
+  // A walk that starts at a hidden window lists that window and nothing below it.
+  for (HWND hidden : {hiddenParent.get(), foreignHidden.frame()}) {
+    const int file = platform::OpenMemoryFile();
+    AddWindowSubtree(file, 1, AsHandle(hidden));
+    platform::SeekFile(file, platform::SeekOrigin::Start, 0);
+    const std::vector<platform::TreeItemInfo> listed =
+        platform::ParseTreeContent(platform::ReadBytesFromFile(file, platform::GetFileLength(file)));
+    platform::CloseFile(file);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].data, AsHandle(hidden));
+  }
+}
+
+TEST_F(WindowTreeTest, InputGetsThroughAgainAndAgainDuringALongWalk) {
+  constexpr int kWindows = 3000;
+  testing_support::ChildProcess many("many_windows.exe " + std::to_string(kWindows));
+  HWND frame = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (frame = FindWindowA("ProbeManyFrame", nullptr)) != nullptr; }, 60000));
+  SetForegroundWindow(MainWindow().Handle());
+  SetFocus(树型框1().Handle());
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == 树型框1().Handle(); }));
+  testing_support::HandledMessages keys(树型框1().Handle(), {WM_KEYDOWN});
+  // A key every few milliseconds, as a person typing fast, for as long as the walk goes on.
+  std::atomic<bool> walking{true};
+  std::thread typist([&] {
+    while (walking) {
+      testing_support::KeyChord({VK_F24});
+      Sleep(3);
+    }
+  });
+  const DWORD start = GetTickCount();
+  RefreshWindowTree();
+  const DWORD took = GetTickCount() - start;
+  const int handledDuringWalk = keys.Count();
+  walking = false;
+  typist.join();
+  PumpFor(20);
+  int listed = 0;
+  for (const ListedItem& item : TreeItems()) listed += GetParent(item.window) == frame ? 1 : 0;
+  EXPECT_EQ(listed, kWindows);
+  // Input waits a few milliseconds of walking at most, however many windows there are.
+  EXPECT_GE(handledDuringWalk, 5) << "the walk took " << took << " ms";
 }
 
 }  // namespace
