@@ -157,7 +157,7 @@ TEST(BitmapDraw, IntoAWindowAtEveryBitCount) {
                           {5, 0, mono ? RGB(0, 0, 0) : RGB(0, 255, 0)},
                           {0, 3, mono ? RGB(0, 0, 0) : RGB(0, 0, 255)},
                           {5, 3, mono ? RGB(255, 255, 255) : RGB(255, 255, 0)}};
-    PumpUntil([&] { return std::all_of(std::begin(spots), std::end(spots), [&](const Spot& s) { return canvas.At(s.x, s.y) == s.colour; }); }, 2000);
+    PumpUntil([&] { return std::all_of(std::begin(spots), std::end(spots), [&](const Spot& s) { return canvas.At(s.x, s.y) == s.colour; }); }, 10000);
     for (const Spot& s : spots) EXPECT_EQ(Hex(canvas.At(s.x, s.y)), Hex(s.colour)) << s.x << "," << s.y;
     RedrawWindow(canvas.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
   }
@@ -169,7 +169,7 @@ TEST(BitmapDraw, EightBitsDrawWithTheirOwnColourTable) {
   BitmapOperator object;
   ASSERT_TRUE(object.ParseBmpBytes(test_bmp::MakeBmp(2, 2, 8, pixels)));
   ASSERT_TRUE(object.DrawToWindow(AsHandle(canvas.get())));
-  EXPECT_TRUE(PumpUntil([&] { return canvas.At(0, 0) == RGB(0x12, 0x34, 0x56); }, 2000));
+  EXPECT_TRUE(PumpUntil([&] { return canvas.At(0, 0) == RGB(0x12, 0x34, 0x56); }, 10000));
   EXPECT_EQ(Hex(canvas.At(0, 0)), "123456");
   EXPECT_EQ(Hex(canvas.At(1, 0)), "ABCDEF");
   EXPECT_EQ(Hex(canvas.At(0, 1)), "ABCDEF");

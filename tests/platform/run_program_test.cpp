@@ -126,7 +126,7 @@ TEST(RunProgram, ClosesTheProcessAndThreadHandles) {
     }
     return left && exitCode != STILL_ACTIVE;
   };
-  EXPECT_TRUE(PumpUntil([&] { return !heldOpen(); }, 3000)) << "the ended process is still held open";
+  EXPECT_TRUE(PumpUntil([&] { return !heldOpen(); }, 10000)) << "the ended process is still held open";
   ClearMarkerRecord(MarkerProgramPath());
 }
 

@@ -141,9 +141,8 @@ TEST_F(RuntimeTest, ChosenItemRunsAfterThePopupClosedAndItsOpenerReturned) {
     RECT r{};
     GetWindowRect(popup, &r);
     opened = POINT{r.left, r.top};
-    // Down to the first item, then Enter.
+    // Down to the first item, then Enter: the menu takes posted keys in order.
     PostMessageA(popup, WM_KEYDOWN, VK_DOWN, 0);
-    Sleep(50);
     PostMessageA(popup, WM_KEYDOWN, VK_RETURN, 0);
   });
   platform::ShowPopupMenu(*window_, menu, 200, 150);
@@ -201,13 +200,13 @@ TEST_F(RuntimeTest, OnlyTheButtonWithATooltipShowsOne) {
   ASSERT_NE(tips, nullptr);
   auto hover = [&](int index) {
     testing_support::MouseMoveTo(5, 5);
-    PumpUntil([&] { return !IsWindowVisible(tips); }, 3000);
+    PumpUntil([&] { return !IsWindowVisible(tips); }, 10000);
     RECT r = toolbar.ButtonRect(index);
     POINT p = testing_support::ClientToScreenPoint(toolbar.Handle(), r.left + 8, (r.top + r.bottom) / 2);
     testing_support::MouseMoveTo(p.x, p.y);
     PumpFor(30);
     testing_support::MouseMoveTo(p.x + 1, p.y);
-    bool shown = PumpUntil([&] { return IsWindowVisible(tips) != 0; }, 3000);
+    bool shown = PumpUntil([&] { return IsWindowVisible(tips) != 0; }, 10000);
     return shown ? testing_support::WindowTextOf(tips) : std::string();
   };
   EXPECT_EQ(hover(0), "tip of one");

@@ -60,7 +60,8 @@ DialogWatcher::DialogWatcher(const char* className, std::function<void(HWND)> ac
         DWORD start = GetTickCount();
         while (GetTickCount() - start < static_cast<DWORD>(limitMilliseconds)) {
           if (HWND found = FindTopLevel(cls.c_str(), processId)) {
-            Sleep(100);  // let the modal loop settle before acting on it
+            // Once the window's thread answers a sent message, its modal loop is running.
+            SendMessageTimeoutA(found, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(limitMilliseconds), nullptr);
             action(found);
             fired_ = true;
             return;

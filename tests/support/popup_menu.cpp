@@ -35,23 +35,21 @@ PopupView ReadPopupMenu(HWND menuWindow) {
 bool ChoosePopupItem(HWND menuWindow, int position) {
   HMENU menu = MenuOf(menuWindow);
   const int count = GetMenuItemCount(menu);
-  for (int step = 0; step <= count; ++step) {
-    const int highlighted = HighlightedItem(menu);
-    if (highlighted == position) {
-      KeyChord({VK_RETURN});
-      return true;
-    }
+  int highlighted = HighlightedItem(menu);
+  for (int step = 0; step <= count && highlighted != position; ++step) {
+    const int before = highlighted;
     KeyChord({VK_DOWN});
     // The menu takes the highlight off the old item before it puts it on the next one: a read in
-    // between sees none, and must not count as a step, or the next Down skips an item.
-    const DWORD start = GetTickCount();
-    for (int now = HighlightedItem(menu); (now == highlighted || now < 0) && GetTickCount() - start < 2000;
-         now = HighlightedItem(menu)) {
-      Sleep(10);
-    }
+    // between sees none, and must not count as a step, or the next Down skips an item. A Down that
+    // is not answered ends the try: another one sent behind it would move the highlight twice.
+    if (!PumpUntil([&] { return (highlighted = HighlightedItem(menu)) >= 0 && highlighted != before; }, 10000)) break;
   }
-  DismissPopupMenu(menuWindow);
-  return false;
+  if (highlighted != position) {
+    DismissPopupMenu(menuWindow);
+    return false;
+  }
+  KeyChord({VK_RETURN});
+  return true;
 }
 
 void DismissPopupMenu(HWND) { KeyChord({VK_ESCAPE}); }

@@ -234,6 +234,12 @@ HWND FindTopLevel(const char* className, DWORD processId) {
   return state.found;
 }
 
+HWND WaitForTaskbar() {
+  HWND taskbar = nullptr;
+  PumpUntil([&] { return (taskbar = FindWindowA("Shell_TrayWnd", nullptr)) != nullptr; }, 10000);
+  return taskbar;
+}
+
 HWND ChildProcess::WaitForWindow(int limitMilliseconds, const char* className) {
   HWND found = nullptr;
   PumpUntil([&] { return (found = FindTopLevel(className, id_)) != nullptr; }, limitMilliseconds);

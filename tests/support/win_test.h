@@ -97,6 +97,10 @@ class ChildProcess {
 // The first visible top-level window of the process, of the class unless that is null; or null.
 HWND FindTopLevel(const char* className, DWORD processId = GetCurrentProcessId());
 
+// The virtual desktop's taskbar, or null when the desktop has none. A desktop that was just started
+// makes its taskbar after its own window, so this waits a while for it.
+HWND WaitForTaskbar();
+
 // The directory of the running test program, without a trailing backslash.
 std::string TestDirectory();
 

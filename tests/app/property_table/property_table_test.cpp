@@ -168,7 +168,7 @@ TEST_F(PropertyTableTest, ControlTypeNamesAreTestedInOrderAndCaseSensitively) {
 }
 
 TEST_F(PropertyTableTest, TaskbarIsMyComputer) {
-  HWND taskbar = FindWindowA("Shell_TrayWnd", nullptr);
+  HWND taskbar = testing_support::WaitForTaskbar();
   if (!taskbar) GTEST_SKIP() << "no taskbar: the virtual desktop runs without its shell";
   FillPropertyTable(AsHandle(taskbar));
   EXPECT_EQ(Row(5), "Shell_TrayWnd");

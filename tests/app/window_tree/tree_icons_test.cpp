@@ -287,6 +287,7 @@ TEST_F(TreeIcons, ListedClassesKeepTheirPictureAndAreNeverAsked) {
   }
   // Wine asks a new top-level window for its icons itself; only the refresh's questions count.
   testing_support::PumpFor(100);
+  const HWND taskbar = testing_support::WaitForTaskbar();
   std::vector<int> before;
   for (const auto& w : windows) before.push_back(w->Asked());
   RefreshWindowTree();
@@ -301,7 +302,7 @@ TEST_F(TreeIcons, ListedClassesKeepTheirPictureAndAreNeverAsked) {
       EXPECT_EQ(asked, 1) << "an unlisted class is asked once per refresh";
     }
   }
-  if (HWND taskbar = FindWindowA("Shell_TrayWnd", nullptr)) {
+  if (taskbar) {
     EXPECT_EQ(PictureOf(taskbar), 1) << "the taskbar";
   }
 }
